@@ -1,6 +1,7 @@
 #pragma once
 // Safe file writes and OFD locks.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
