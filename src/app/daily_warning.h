@@ -1,0 +1,30 @@
+#pragma once
+// The once-a-day warning of the main window: shown on at most two different
+// days (counter INDEX/NrAtent, last day CONST/Azi).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "core/dates.h"
+
+namespace qor::dailywarning {
+
+inline constexpr int kMaxDays = 2;
+
+// True when the warning is due: NrAtent (as PeekId reads it) below 3 and the
+// stored day before today.
+bool due(Fixed nrAtentPeek, Fixed storedDay, DayNumber today);
+
+// Shows the warning through `show` when due, then advances NrAtent and
+// stores today. Returns whether it was shown.
+bool runOnce(const Settings& settings, DayNumber today, const std::function<void()>& show);
+
+// The lines of the warning window, the telephone line built from the support
+// numbers (a setting; empty gives no telephone line).
+std::vector<std::string> warningLines(const std::string& phones);
+
+// The default support numbers shown when none are configured.
+inline constexpr const char* kDefaultSupportPhones = "0237 000 000, 0740 000 000";
+
+}  // namespace qor::dailywarning

@@ -1,0 +1,140 @@
+#include "app/startup.h"
+
+#include <system_error>
+
+#include "core/text.h"
+
+namespace qor::startup {
+
+namespace fs = std::filesystem;
+
+std::string versionText(Fixed version) {
+    // "0.0000": always four decimals.
+    const bool neg = version < 0;
+    std::uint64_t v = neg ? static_cast<std::uint64_t>(-version) : static_cast<std::uint64_t>(version);
+    std::string frac = std::to_string(v % 10000);
+    while (frac.size() < 4) frac.insert(frac.begin(), '0');
+    return std::string(neg ? "-" : "") + std::to_string(v / 10000) + "." + frac;
+}
+
+std::string splashVersionLabel() { return "ver. " + versionText(); }
+
+std::string mainWindowCaption() { return std::string(kAppTitle) + "  ver." + versionText(); }
+
+const std::array<std::string_view, 10>& tableNames() {
+    static const std::array<std::string_view, 10> names = {"Cereri",    "Adulti",    "Copii",      "FiseV",
+                                                           "CereriOld", "AdultiOld", "CopiiOld",   "Dispozitii",
+                                                           "Adeverinte", "Log"};
+    return names;
+}
+
+Mode RunValues::mode() const {
+    if (dataDir != localDataDir) return Mode::Network;
+    if (!openedBackupFile.empty()) return Mode::Backup;
+    return Mode::Local;
+}
+
+SettingsPaths RunValues::settingsPaths() const { return SettingsPaths{dataDir, localDataDir, programDir, machineFile}; }
+
+std::string workstationUser(std::string_view host, std::string_view user) {
+    std::string h = utf8Left(trim(host), 15);
+    std::string u = trim(user);
+    if (u.empty()) u = "Unknown";
+    return h + " - " + u;
+}
+
+fs::path resolveProgramDir(const fs::path& exeDir, std::string_view qorHome, bool exeDirWritable,
+                           const fs::path& perUserDataDir) {
+    if (!trim(qorHome).empty()) return fs::path(std::string(trim(qorHome)));
+    if (exeDirWritable || perUserDataDir.empty()) return exeDir;
+    return perUserDataDir;
+}
+
+RunValues initialValues(const fs::path& programDir, const fs::path& tempRoot, const fs::path& machineFile,
+                        std::string user) {
+    RunValues v;
+    v.programDir = programDir;
+    v.dataDir = programDir / kDataFolder;
+    v.localDataDir = v.dataDir;
+    v.documentsDir = programDir / kDocumentsFolder;
+    v.scratchDir = programDir / kScratchFolder;
+    v.tempRoot = tempRoot;
+    v.machineFile = machineFile;
+    v.workstationUser = std::move(user);
+    return v;
+}
+
+bool isBackupArchive(const fs::path& p) {
+    return iequalsAscii(p.extension().string(), std::string(".") + std::string(kBackupExtension));
+}
+
+bool removeFolderWhole(const fs::path& p) {
+    std::error_code ec;
+    fs::remove_all(p, ec);
+    if (ec) return false;
+    return !fs::exists(p, ec);
+}
+
+std::optional<fs::path> chooseWorkFolder(const fs::path& tempRoot,
+                                         const std::function<bool(const fs::path&)>& removeAll) {
+    for (int n = 1; n <= 99; ++n) {
+        fs::path dir = tempRoot / ("DIR" + std::to_string(n));
+        std::error_code ec;
+        if (!fs::exists(dir, ec) && !ec) return dir;
+        if (removeAll(dir)) return dir;
+    }
+    return std::nullopt;
+}
+
+fs::path tableFile(const fs::path& folder, std::string_view name) {
+    const std::string wanted = std::string(name) + ".dbf";
+    fs::path exact = folder / wanted;
+    std::error_code ec;
+    if (fs::exists(exact, ec)) return exact;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (iequalsAscii(it->path().filename().string(), wanted)) return it->path();
+    }
+    return exact;
+}
+
+std::vector<std::string> missingTables(const fs::path& folder) {
+    std::vector<std::string> missing;
+    for (std::string_view name : tableNames()) {
+        std::error_code ec;
+        if (!fs::is_regular_file(tableFile(folder, name), ec)) missing.emplace_back(name);
+    }
+    return missing;
+}
+
+std::string networkUnavailableText(const fs::path& server) {
+    return "Baza de date " + server.string() + "\nNU este accesibila sau este incompleta!\n" +
+           "Verificati conexiunea si baza si reporniti programul!";
+}
+
+std::string noWorkFolderText(const fs::path& tempRoot) { return "\nNu pot scrie in " + tempRoot.string() + " !"; }
+
+std::string statusText(const RunValues& v) {
+    switch (v.mode()) {
+        case Mode::Network:
+            return "Lucru in retea: " + v.dataDir.string();
+        case Mode::Backup:
+            return "Lucru in salvarea: " + utf8Upper(v.openedBackupFile.filename().string()) + ".";
+        case Mode::Local:
+            break;
+    }
+    return "Lucru local.";
+}
+
+std::string openingBackupStatus(const fs::path& archive) { return "Salvare: " + archive.string(); }
+
+std::int64_t weekNumber(const Date& today) { return toDayNumber(today) / 7; }
+
+bool packDue(Fixed lastPack, std::int64_t week) { return lastPack / kFixedOne != week; }
+
+std::vector<std::string> updaterArguments(int countyIndex, std::string_view locality) {
+    std::string loc = trim(locality);
+    if (loc.empty()) loc = "nespecificata";
+    return {std::to_string(kProductNumber), versionText(), std::to_string(countyIndex), loc, "-"};
+}
+
+}  // namespace qor::startup
