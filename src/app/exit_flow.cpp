@@ -1,6 +1,5 @@
 #include "app/exit_flow.h"
 
-#include <cstdio>
 #include <system_error>
 
 #include "core/text.h"
@@ -51,18 +50,6 @@ bool autoBackupFolderExists(const std::string& storedPath) {
     if (p.size() < 2) return false;
     std::error_code ec;
     return fs::is_directory(p, ec);
-}
-
-fs::path autoBackupTarget(const fs::path& folder, const Date& today,
-                          const std::function<bool(const fs::path&)>& exists) {
-    char stem[16];
-    std::snprintf(stem, sizeof stem, "%02d%02d%04d", today.day, today.month, today.year);
-    for (int n = 0;; ++n) {
-        fs::path p = folder / (std::string(stem) + "_" + std::to_string(n) + ".qor");
-        std::error_code ec;
-        const bool taken = exists ? exists(p) : fs::exists(p, ec);
-        if (!taken) return p;
-    }
 }
 
 }  // namespace qor::exitflow

@@ -2,10 +2,8 @@
 // The decisions of the main window's exit flow and the name of the automatic
 // backup made at exit.
 #include <filesystem>
-#include <functional>
 #include <string>
 
-#include "core/dates.h"
 
 namespace qor::exitflow {
 
@@ -43,10 +41,5 @@ Decision decide(Question q, int answer);
 // True when the stored automatic backup path names an existing folder ("-"
 // and an empty text are off).
 bool autoBackupFolderExists(const std::string& storedPath);
-
-// "ddMMyyyy_n.qor": the first n from 0 for which the file does not exist in
-// the folder.
-std::filesystem::path autoBackupTarget(const std::filesystem::path& folder, const Date& today,
-                                       const std::function<bool(const std::filesystem::path&)>& exists = {});
 
 }  // namespace qor::exitflow

@@ -113,6 +113,10 @@ std::string networkUnavailableText(const fs::path& server) {
 
 std::string noWorkFolderText(const fs::path& tempRoot) { return "\nNu pot scrie in " + tempRoot.string() + " !"; }
 
+std::string damagedArchiveText(const fs::path& archive) {
+    return "\nSalvarea " + archive.string() + "\neste deteriorata si nu poate fi deschisa!";
+}
+
 std::string statusText(const RunValues& v) {
     switch (v.mode()) {
         case Mode::Network:

@@ -1,8 +1,8 @@
 #pragma once
 // The run-wide values of the program and the decisions of its start-up:
 // where the program, data and scratch folders are, which working mode the
-// run uses (local data, network data, or an opened backup archive), when the
-// weekly pack is due, and the texts the main window shows for each mode.
+// run uses (local data, network data, or an opened backup archive), and the
+// texts the main window shows for each mode.
 //
 // Everything here is plain data and file-system checks; the screens call it
 // and show what it decides (see startup_sequence.h for the whole sequence).
@@ -102,6 +102,9 @@ std::filesystem::path tableFile(const std::filesystem::path& folder, std::string
 std::string networkUnavailableText(const std::filesystem::path& server);
 // "Nu pot scrie in <tempRoot> !" after a line break ("Deschidere Salvare").
 std::string noWorkFolderText(const std::filesystem::path& tempRoot);
+
+// "Salvarea <archive> este deteriorata ..." after a line break.
+std::string damagedArchiveText(const std::filesystem::path& archive);
 
 // The working-mode text of the status bar.
 std::string statusText(const RunValues& v);

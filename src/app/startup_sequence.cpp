@@ -138,10 +138,18 @@ StartupResult runStartupSequence(const StartupInput& in, StartupHooks& hooks) {
         }
         fs::create_directories(v.scratchDir, ec);
         hooks.statusText(openingBackupStatus(v.openedBackupFile));
-        // A failure of the unpacking is not reported here: whatever was
-        // unpacked is used, and the missing tables are created below.
+        // A damaged archive is not worked on: an empty copy saved back at
+        // exit would replace the archive and lose its data.
+        bool unpacked = false;
         dataStep(hooks, r, "Eroare la deschiderea salvarii",
-                 [&] { hooks.unpackBackup(v.openedBackupFile, v.dataDir); });
+                 [&] { unpacked = hooks.unpackBackup(v.openedBackupFile, v.dataDir); });
+        if (!unpacked) {
+            const std::string text = damagedArchiveText(v.openedBackupFile);
+            r.problems.push_back(text);
+            hooks.error("Deschidere Salvare", text);
+            removeFolderWhole(v.backupWorkFolder);
+            return r;
+        }
         fs::current_path(v.programDir, ec);
     } else {
         v.openedBackupFile.clear();
@@ -171,21 +179,9 @@ StartupResult runStartupSequence(const StartupInput& in, StartupHooks& hooks) {
     dataStep(hooks, r, "Eroare la scrierea modelelor", [&] { hooks.extractModels(v); });
     dataStep(hooks, r, "Eroare la actualizarea bazei de date", [&] { hooks.upgrade(v); });
 
-    // The weekly pack: the week is stored first, so a pack that fails is not
-    // retried before next week.
-    const auto& names = tableNames();
-    hooks.splashProgress(0, static_cast<int>(names.size()));
-    dataStep(hooks, r, "Eroare la compactarea tabelelor", [&] {
-        Settings s(v.settingsPaths());
-        const std::int64_t week = weekNumber(in.today);
-        if (!packDue(s.readNumber("CONST", "LASTPACK"), week)) return;
-        s.writeNumber("CONST", "LASTPACK", fixedFromInt(week));
-        int done = 0;
-        for (std::string_view name : names) {
-            dataStep(hooks, r, "Eroare la compactarea tabelei", [&] { hooks.packTable(v, name); });
-            hooks.splashProgress(++done, static_cast<int>(names.size()));
-        }
-    });
+    // The weekly pack (the store keeps the week of the last one).
+    hooks.splashProgress(0, static_cast<int>(tableNames().size()));
+    dataStep(hooks, r, "Eroare la compactarea tabelelor", [&] { hooks.weeklyPack(v, in.today); });
 
     dataStep(hooks, r, "Eroare la refacerea contoarelor", [&] { hooks.reinitCounters(v); });
 

@@ -47,7 +47,8 @@ public:
     virtual void trimLog(const RunValues& v) { (void)v; }
     virtual void extractModels(const RunValues& v) { (void)v; }
     virtual void upgrade(const RunValues& v) { (void)v; }
-    virtual void packTable(const RunValues& v, std::string_view table) { (void)v, (void)table; }
+    // Packs the tables when the week number changed since the last pack.
+    virtual void weeklyPack(const RunValues& v, const Date& today) { (void)v, (void)today; }
     virtual void reinitCounters(const RunValues& v) { (void)v; }
     // Writes the updater out of the program and starts it (step after the
     // captions); the default does nothing.
