@@ -1,0 +1,858 @@
+#include "documents/xls/workbook.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+#include "documents/xls/bytes.h"
+#include "documents/xls/workbook_impl.h"
+
+namespace qor::xls {
+
+// ---- text ----
+
+std::u16string utf8To16(std::string_view s) {
+    std::u16string out;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0xFFFD;
+        std::size_t len = 1;
+        if (c < 0x80) cp = c;
+        else if ((c >> 5) == 6) { cp = c & 0x1F; len = 2; }
+        else if ((c >> 4) == 14) { cp = c & 0x0F; len = 3; }
+        else if ((c >> 3) == 30) { cp = c & 0x07; len = 4; }
+        if (len > 1) {
+            if (i + len > s.size()) { cp = 0xFFFD; len = 1; }
+            else
+                for (std::size_t k = 1; k < len; ++k) {
+                    unsigned char d = static_cast<unsigned char>(s[i + k]);
+                    if ((d >> 6) != 2) { cp = 0xFFFD; len = k; break; }
+                    cp = (cp << 6) | (d & 0x3F);
+                }
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string utf16To8(std::u16string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t cp = s[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) out.push_back(static_cast<char>(cp));
+        else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string numberText(double d) {
+    if (std::isnan(d) || std::isinf(d)) return "#NUM!";
+    if (d == 0) return "0";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    std::string s(buf, r.ptr);
+    // Plain notation for ordinary magnitudes.
+    if (s.find('e') != std::string::npos && std::fabs(d) >= 1e-6 && std::fabs(d) < 1e15) {
+        r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+        s.assign(buf, r.ptr);
+    }
+    return s;
+}
+
+namespace {
+
+const char* errorText(std::uint8_t e) {
+    switch (e) {
+    case 0x00: return "#NULL!";
+    case 0x07: return "#DIV/0!";
+    case 0x0F: return "#VALUE!";
+    case 0x17: return "#REF!";
+    case 0x1D: return "#NAME?";
+    case 0x24: return "#NUM!";
+    case 0x2A: return "#N/A";
+    default: return "#N/A";
+    }
+}
+
+double rkValue(std::uint32_t rk) {
+    double v;
+    if (rk & 2) {
+        v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    if (rk & 1) v /= 100;
+    return v;
+}
+
+bool isCellRecord(std::uint16_t id) {
+    switch (id) {
+    case rec::ROW: case rec::BLANK: case rec::MULBLANK: case rec::NUMBER: case rec::RK: case rec::MULRK:
+    case rec::LABEL: case rec::LABELSST: case rec::BOOLERR: case rec::FORMULA: case rec::STRING:
+    case rec::SHRFMLA: case rec::ARRAY: case rec::TABLE: case rec::RSTRING: case rec::DBCELL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads an XLUnicodeString (16-bit count) at off; returns the text and moves off.
+std::u16string readUniString(std::string_view d, std::size_t& off, bool count16) {
+    std::size_t cch = count16 ? rd16(d, off) : rd8(d, off);
+    off += count16 ? 2 : 1;
+    std::uint8_t fl = rd8(d, off++);
+    std::size_t runs = 0, phon = 0;
+    if (fl & 0x08) { runs = rd16(d, off); off += 2; }
+    if (fl & 0x04) { phon = rd32(d, off); off += 4; }
+    std::u16string s;
+    for (std::size_t k = 0; k < cch; ++k) {
+        if (fl & 1) { s.push_back(rd16(d, off)); off += 2; }
+        else s.push_back(rd8(d, off++));
+    }
+    off += runs * 4 + phon;
+    return s;
+}
+
+}  // namespace
+
+std::string valueText(const CellValue& v) {
+    CellType t = v.type == CellType::Formula ? v.resultType : v.type;
+    switch (t) {
+    case CellType::Text: return v.text;
+    case CellType::Number: return numberText(v.number);
+    case CellType::Bool: return v.boolean ? "TRUE" : "FALSE";
+    case CellType::Error: return errorText(v.error);
+    default: return {};
+    }
+}
+
+// ---- Impl ----
+
+Sheet& Workbook::Impl::ws(int n) { return const_cast<Sheet&>(static_cast<const Impl*>(this)->ws(n)); }
+
+const Sheet& Workbook::Impl::ws(int n) const {
+    if (n < 0 || n >= static_cast<int>(worksheets.size())) throw XlsError("Foaia de calcul ceruta nu exista.");
+    return subs[boundSub[worksheets[n]]];
+}
+
+int Workbook::Impl::boundOf(int n) const {
+    if (n < 0 || n >= static_cast<int>(worksheets.size())) throw XlsError("Foaia de calcul ceruta nu exista.");
+    return worksheets[n];
+}
+
+FormulaContext Workbook::Impl::context(int bound) const {
+    FormulaContext c;
+    c.sheet = bound;
+    c.sheetsOf = [this](std::uint16_t ixti, int& first, int& last) {
+        if (ixti >= xti.size()) return false;
+        const XtiEntry& e = xti[ixti];
+        if (e.supbook >= supbookSelf.size() || !supbookSelf[e.supbook]) return false;
+        if (e.first < 0 || e.first >= 0xFFFE) return false;
+        first = e.first;
+        last = e.last;
+        return true;
+    };
+    return c;
+}
+
+std::uint32_t Workbook::Impl::addString(std::u16string text) {
+    auto it = plain.find(text);
+    if (it != plain.end()) return it->second;
+    auto idx = static_cast<std::uint32_t>(strings.size());
+    plain.emplace(text, idx);
+    strings.push_back(XString{std::move(text), {}, {}});
+    return idx;
+}
+
+void Workbook::Impl::load(std::string_view bytes) {
+    file = CompoundFile::parse(bytes);
+    CfbEntry* wb = file.root().child(u"Workbook");
+    if (!wb || wb->storage) {
+        if (file.root().child(u"Book"))
+            throw XlsError("Fisierul este in formatul Excel 5.0/95, care nu este acceptat. "
+                           "Salvati-l ca Excel 97-2003 (.xls).");
+        throw XlsError("Fisierul nu contine un registru Excel (fluxul Workbook lipseste).");
+    }
+    streamName = wb->name;
+    std::vector<Record> all = splitRecords(wb->data);
+    wb->data.clear();
+    if (all.empty() || all[0].id != rec::BOF || all[0].data.size() < 4 || rd16(all[0].data, 0) != 0x0600) {
+        throw XlsError("Fisierul nu este in formatul Excel 97-2003 (BIFF8) acceptat.");
+    }
+    if (rd16(all[0].data, 2) != 0x0005) throw XlsError("Registrul Excel nu incepe cu partea globala.");
+    std::size_t i = 0;
+    std::vector<std::uint32_t> plyPos;
+    for (; i < all.size(); ++i) {
+        Record& r = all[i];
+        if (r.id == rec::FILEPASS)
+            throw XlsError("Registrul Excel este protejat cu parola (criptat) si nu poate fi folosit.");
+        if (r.id == rec::SST) {
+            strings = readSst(r);
+            sstAt = globals.size();
+            continue;
+        }
+        if (r.id == rec::EXTSST) continue;
+        if (r.id == rec::BOUNDSHEET) {
+            plyPos.push_back(rd32(r.data, 0));
+            std::size_t off = 6;
+            boundNames.push_back(r.data.size() >= 8 ? readUniString(r.data, off, false) : std::u16string());
+        } else if (r.id == rec::SUPBOOK) {
+            supbookSelf.push_back(r.data.size() == 4 && rd16(r.data, 2) == 0x0401);
+        } else if (r.id == rec::EXTERNSHEET) {
+            std::uint16_t n = rd16(r.data, 0);
+            std::string d = r.data;
+            for (const auto& c : r.cont) d += c;
+            for (std::size_t k = 0; k < n && 2 + 6 * k + 6 <= d.size(); ++k) {
+                XtiEntry e;
+                e.supbook = rd16(d, 2 + 6 * k);
+                e.first = static_cast<std::int16_t>(rd16(d, 4 + 6 * k));
+                e.last = static_cast<std::int16_t>(rd16(d, 6 + 6 * k));
+                if (rd16(d, 4 + 6 * k) >= 0xFFFE) e.first = 0xFFFE;
+                xti.push_back(e);
+            }
+        } else if (r.id == rec::DATEMODE) {
+            date1904 = r.data.size() >= 2 && rd16(r.data, 0) == 1;
+        }
+        globals.push_back(std::move(r));
+        if (globals.back().id == rec::EOF_) {
+            ++i;
+            break;
+        }
+    }
+    for (auto& x : strings)
+        if (x.runs.empty() && x.phonetic.empty()) plain.emplace(x.text, static_cast<std::uint32_t>(&x - strings.data()));
+    // Substreams.
+    while (i < all.size()) {
+        if (all[i].id != rec::BOF) {
+            ++i;
+            continue;
+        }
+        Sheet s;
+        s.streamOffset = all[i].offset;
+        std::uint16_t type = all[i].data.size() >= 4 ? rd16(all[i].data, 2) : 0;
+        if (type != 0x0010) {
+            int depth = 0;
+            for (; i < all.size(); ++i) {
+                if (all[i].id == rec::BOF) ++depth;
+                if (all[i].id == rec::EOF_) --depth;
+                s.raw.push_back(std::move(all[i]));
+                if (depth == 0) { ++i; break; }
+            }
+            subs.push_back(std::move(s));
+            continue;
+        }
+        s.worksheet = true;
+        s.prefix.push_back(std::move(all[i++]));
+        int state = 0;  // 0 prefix, 1 cells, 2 suffix
+        std::shared_ptr<Formula> lastF;
+        int lastRow = -1, lastCol = -1;
+        auto put = [&](int row, int col, Cell c) {
+            if (row < 0 || row > kMaxRow || col < 0 || col > 255) return;
+            s.rows[row].cells[col] = std::move(c);
+        };
+        for (; i < all.size(); ++i) {
+            Record& r = all[i];
+            if (r.id == rec::BOF) {
+                // An embedded chart: kept whole.
+                int depth = 0;
+                auto& dst = state == 0 ? s.prefix : s.suffix;
+                for (; i < all.size(); ++i) {
+                    if (all[i].id == rec::BOF) ++depth;
+                    if (all[i].id == rec::EOF_) --depth;
+                    dst.push_back(std::move(all[i]));
+                    if (depth == 0) break;
+                }
+                continue;
+            }
+            if (r.id == rec::EOF_) {
+                s.suffix.push_back(std::move(r));
+                ++i;
+                break;
+            }
+            if (r.id == rec::INDEX) continue;
+            if (!isCellRecord(r.id)) {
+                if (state == 1) state = 2;
+                (state == 0 ? s.prefix : s.suffix).push_back(std::move(r));
+                continue;
+            }
+            if (state == 0) state = 1;
+            const std::string& d = r.data;
+            if (r.id == rec::DBCELL) continue;
+            if (r.id == rec::ROW) {
+                if (d.size() < 16) continue;
+                s.rows[rd16(d, 0)].rec = d.substr(0, 16);
+                continue;
+            }
+            if (r.id == rec::STRING) {
+                if (lastF) {
+                    lastF->hasString = true;
+                    lastF->stringRec = std::move(r);
+                }
+                continue;
+            }
+            if (r.id == rec::SHRFMLA) {
+                if (d.size() < 10) continue;
+                Shared sh;
+                sh.r1 = rd16(d, 0);
+                sh.r2 = rd16(d, 2);
+                sh.c1 = rd8(d, 4);
+                sh.c2 = rd8(d, 5);
+                std::size_t cce = rd16(d, 8);
+                if (10 + cce > d.size()) continue;
+                sh.rgce = d.substr(10, cce);
+                sh.extra = d.substr(10 + cce);
+                for (const auto& c : r.cont) sh.extra += c;
+                sh.rec = std::move(r);
+                s.shared[{sh.r1, sh.c1}] = std::move(sh);
+                continue;
+            }
+            if (r.id == rec::ARRAY || r.id == rec::TABLE) {
+                if (lastF) {
+                    lastF->hasAttached = true;
+                    lastF->attached = std::move(r);
+                }
+                continue;
+            }
+            if (d.size() < 6) continue;
+            int row = rd16(d, 0), col = rd16(d, 2);
+            Cell c;
+            c.xf = rd16(d, 4);
+            switch (r.id) {
+            case rec::BLANK: put(row, col, c); break;
+            case rec::NUMBER:
+                c.kind = Kind::Number;
+                c.num = rdDouble(d, 6);
+                put(row, col, c);
+                break;
+            case rec::RK:
+                c.kind = Kind::Number;
+                c.num = rkValue(rd32(d, 6));
+                put(row, col, c);
+                break;
+            case rec::MULRK: {
+                std::size_t n = (d.size() - 6) / 6;
+                for (std::size_t k = 0; k < n; ++k) {
+                    Cell m;
+                    m.kind = Kind::Number;
+                    m.xf = rd16(d, 4 + 6 * k);
+                    m.num = rkValue(rd32(d, 6 + 6 * k));
+                    put(row, col + static_cast<int>(k), m);
+                }
+                break;
+            }
+            case rec::MULBLANK: {
+                std::size_t n = (d.size() - 6) / 2;
+                for (std::size_t k = 0; k < n; ++k) {
+                    Cell m;
+                    m.xf = rd16(d, 4 + 2 * k);
+                    put(row, col + static_cast<int>(k), m);
+                }
+                break;
+            }
+            case rec::LABELSST: {
+                std::uint32_t idx = rd32(d, 6);
+                if (idx >= strings.size()) throw XlsError("Registru Excel deteriorat (text inexistent).");
+                c.kind = Kind::Text;
+                c.str = idx;
+                put(row, col, c);
+                break;
+            }
+            case rec::LABEL: case rec::RSTRING: {
+                std::string full = d;
+                for (const auto& k : r.cont) full += k;
+                std::size_t off = 6;
+                c.kind = Kind::Text;
+                std::size_t cch = rd16(full, off);
+                std::uint8_t fl = rd8(full, off + 2);
+                std::u16string t;
+                off += 3;
+                for (std::size_t k = 0; k < cch; ++k) {
+                    if (fl & 1) { t.push_back(rd16(full, off)); off += 2; }
+                    else t.push_back(rd8(full, off++));
+                }
+                c.str = addString(std::move(t));
+                put(row, col, c);
+                break;
+            }
+            case rec::BOOLERR:
+                c.kind = Kind::BoolErr;
+                c.val = rd8(d, 6);
+                c.isErr = rd8(d, 7);
+                put(row, col, c);
+                break;
+            case rec::FORMULA: {
+                if (d.size() < 22) break;
+                auto f = std::make_shared<Formula>();
+                f->value = d.substr(6, 8);
+                f->flags = rd16(d, 14);
+                f->chn = rd32(d, 16);
+                std::size_t cce = rd16(d, 20);
+                if (22 + cce > d.size()) throw XlsError("Registru Excel deteriorat (formula trunchiata).");
+                f->rgce = d.substr(22, cce);
+                f->extra = d.substr(22 + cce);
+                for (const auto& k : r.cont) f->extra += k;
+                c.kind = Kind::Formula;
+                c.f = f;
+                lastF = f;
+                lastRow = row;
+                lastCol = col;
+                put(row, col, c);
+                continue;
+            }
+            default: break;
+            }
+            lastF.reset();
+        }
+        (void)lastRow;
+        (void)lastCol;
+        // Shared formulas whose host cell is missing are expanded into nothing:
+        // their members keep only the tExp, which we resolve from the record.
+        subs.push_back(std::move(s));
+    }
+    // BOUNDSHEET -> substream, by stream offset; in order when offsets are wrong.
+    boundSub.assign(plyPos.size(), -1);
+    std::vector<bool> used(subs.size(), false);
+    for (std::size_t b = 0; b < plyPos.size(); ++b)
+        for (std::size_t k = 0; k < subs.size(); ++k)
+            if (!used[k] && subs[k].streamOffset == plyPos[b]) {
+                boundSub[b] = static_cast<int>(k);
+                used[k] = true;
+                break;
+            }
+    for (std::size_t b = 0; b < plyPos.size(); ++b)
+        if (boundSub[b] < 0)
+            for (std::size_t k = 0; k < subs.size(); ++k)
+                if (!used[k]) {
+                    boundSub[b] = static_cast<int>(k);
+                    used[k] = true;
+                    break;
+                }
+    for (std::size_t b = 0; b < plyPos.size(); ++b)
+        if (boundSub[b] >= 0 && subs[boundSub[b]].worksheet) worksheets.push_back(static_cast<int>(b));
+    if (worksheets.empty()) throw XlsError("Registrul Excel nu are nicio foaie de calcul.");
+    // Shared formulas without a member pointing at them are dropped.
+    for (auto& s : subs) {
+        for (auto it = s.shared.begin(); it != s.shared.end();) {
+            bool any = false;
+            for (int r = it->second.r1; r <= it->second.r2 && !any; ++r) {
+                auto rr = s.rows.find(r);
+                if (rr == s.rows.end()) continue;
+                for (auto& [col, c] : rr->second.cells) {
+                    int er, ec;
+                    if (c.kind == Kind::Formula && expTarget(c.f->rgce, er, ec) && er == it->first.first &&
+                        ec == it->first.second) { any = true; break; }
+                }
+            }
+            it = any ? std::next(it) : s.shared.erase(it);
+        }
+    }
+}
+
+std::string Workbook::Impl::save() const {
+    // Strings in use, in sheet order.
+    std::vector<std::int64_t> sstIndex(strings.size(), -1);
+    std::vector<const XString*> sst;
+    std::unordered_map<std::string, std::uint32_t> seen;
+    std::uint32_t total = 0;
+    for (const auto& s : subs)
+        for (const auto& [r, row] : s.rows)
+            for (const auto& [c, cell] : row.cells) {
+                if (cell.kind != Kind::Text) continue;
+                ++total;
+                if (sstIndex[cell.str] >= 0) continue;
+                const XString& x = strings[cell.str];
+                std::string key(reinterpret_cast<const char*>(x.text.data()), x.text.size() * 2);
+                key += '\x01' + x.runs + '\x02' + x.phonetic + std::to_string(x.runs.size());
+                auto [it, fresh] = seen.emplace(std::move(key), static_cast<std::uint32_t>(sst.size()));
+                if (fresh) sst.push_back(&x);
+                sstIndex[cell.str] = it->second;
+            }
+
+    std::string out;
+    std::vector<std::size_t> boundAt;
+    bool needSst = sstAt != SIZE_MAX || !sst.empty();
+    for (std::size_t k = 0; k <= globals.size(); ++k) {
+        bool sstHere = needSst && (k == sstAt || (sstAt == SIZE_MAX && k + 1 == globals.size()));
+        if (sstHere) out += writeSst(sst, total, out.size());
+        if (k == globals.size()) break;
+        const Record& r = globals[k];
+        if (r.id == rec::BOUNDSHEET) {
+            boundAt.push_back(out.size() + 4);
+        } else if (r.id == rec::RECALCID && modified && r.data.size() >= 8) {
+            Record c = r;
+            wr32(c.data, 4, 0);
+            appendRecord(out, c);
+            continue;
+        }
+        appendRecord(out, r);
+    }
+    std::vector<std::size_t> subAt(subs.size());
+    static const std::string kEmptyResult("\x03\x00\x00\x00\x00\x00\xFF\xFF", 8);
+    for (std::size_t k = 0; k < subs.size(); ++k) {
+        const Sheet& s = subs[k];
+        subAt[k] = out.size();
+        if (!s.worksheet) {
+            for (const auto& r : s.raw) appendRecord(out, r);
+            continue;
+        }
+        int fr = -1, lr = -1, fc = -1, lc = -1;
+        for (const auto& [r, row] : s.rows) {
+            if (row.cells.empty()) continue;
+            if (fr < 0) fr = r;
+            lr = r;
+            int a = row.cells.begin()->first, b = row.cells.rbegin()->first;
+            if (fc < 0 || a < fc) fc = a;
+            if (b > lc) lc = b;
+        }
+        for (const auto& r : s.prefix) {
+            if (r.id == rec::DIMENSIONS) {
+                std::string d;
+                put32(d, fr < 0 ? 0 : static_cast<std::uint32_t>(fr));
+                put32(d, fr < 0 ? 0 : static_cast<std::uint32_t>(lr + 1));
+                put16(d, fc < 0 ? 0 : static_cast<std::uint16_t>(fc));
+                put16(d, fc < 0 ? 0 : static_cast<std::uint16_t>(lc + 1));
+                put16(d, 0);
+                appendRecord(out, rec::DIMENSIONS, d);
+            } else {
+                appendRecord(out, r);
+            }
+        }
+        // The cell table, in blocks of 32 rows: ROW records, then cells.
+        auto it = s.rows.begin();
+        while (it != s.rows.end()) {
+            int block = it->first >> 5;
+            auto end = it;
+            while (end != s.rows.end() && (end->first >> 5) == block) ++end;
+            for (auto j = it; j != end; ++j) {
+                const RowData& row = j->second;
+                if (row.rec.empty() && row.cells.empty()) continue;
+                std::string d = row.rec;
+                if (d.size() != 16) {
+                    d.clear();
+                    put16(d, 0); put16(d, 0); put16(d, 0); put16(d, 0x00FF);
+                    put16(d, 0); put16(d, 0); put32(d, 0x000F0100);
+                }
+                wr16(d, 0, static_cast<std::uint16_t>(j->first));
+                wr16(d, 2, row.cells.empty() ? 0 : static_cast<std::uint16_t>(row.cells.begin()->first));
+                wr16(d, 4, row.cells.empty() ? 0 : static_cast<std::uint16_t>(row.cells.rbegin()->first + 1));
+                appendRecord(out, rec::ROW, d);
+            }
+            for (auto j = it; j != end; ++j) {
+                for (const auto& [col, c] : j->second.cells) {
+                    std::string d;
+                    put16(d, static_cast<std::uint16_t>(j->first));
+                    put16(d, static_cast<std::uint16_t>(col));
+                    put16(d, c.xf);
+                    switch (c.kind) {
+                    case Kind::Blank: appendRecord(out, rec::BLANK, d); break;
+                    case Kind::Number: putDouble(d, c.num); appendRecord(out, rec::NUMBER, d); break;
+                    case Kind::Text:
+                        put32(d, static_cast<std::uint32_t>(sstIndex[c.str]));
+                        appendRecord(out, rec::LABELSST, d);
+                        break;
+                    case Kind::BoolErr: put8(d, c.val); put8(d, c.isErr); appendRecord(out, rec::BOOLERR, d); break;
+                    case Kind::Formula: {
+                        const Formula& f = *c.f;
+                        d += modified ? kEmptyResult : f.value;
+                        put16(d, static_cast<std::uint16_t>(modified ? (f.flags | 0x01) : f.flags));
+                        put32(d, 0);
+                        put16(d, static_cast<std::uint16_t>(f.rgce.size()));
+                        d += f.rgce;
+                        std::string_view extra = f.extra;
+                        std::size_t room = kMaxRecordData - std::min(kMaxRecordData, d.size());
+                        d.append(extra.substr(0, room));
+                        appendRecord(out, rec::FORMULA, d);
+                        for (std::size_t p = room; p < extra.size(); p += kMaxRecordData)
+                            appendRecord(out, rec::CONTINUE, extra.substr(p, kMaxRecordData));
+                        auto sh = s.shared.find({j->first, col});
+                        if (sh != s.shared.end()) appendRecord(out, sh->second.rec);
+                        if (f.hasAttached) appendRecord(out, f.attached);
+                        if (f.hasString && !modified) appendRecord(out, f.stringRec);
+                        break;
+                    }
+                    }
+                }
+            }
+            it = end;
+        }
+        for (const auto& r : s.suffix) appendRecord(out, r);
+    }
+    for (std::size_t b = 0; b < boundAt.size() && b < boundSub.size(); ++b)
+        if (boundSub[b] >= 0) wr32(out, boundAt[b], static_cast<std::uint32_t>(subAt[boundSub[b]]));
+
+    CompoundFile f = file;
+    CfbEntry* wb = f.root().child(streamName);
+    wb->data = std::move(out);
+    return f.serialize();
+}
+
+// ---- cells ----
+
+void Workbook::Impl::expandShared(Sheet& s, std::pair<int, int> key) {
+    auto it = s.shared.find(key);
+    if (it == s.shared.end()) return;
+    Shared sh = std::move(it->second);
+    s.shared.erase(it);
+    for (int r = sh.r1; r <= sh.r2; ++r) {
+        auto rr = s.rows.find(r);
+        if (rr == s.rows.end()) continue;
+        for (auto& [col, c] : rr->second.cells) {
+            int er, ec;
+            if (col < sh.c1 || col > sh.c2 || c.kind != Kind::Formula) continue;
+            if (!expTarget(c.f->rgce, er, ec) || er != key.first || ec != key.second) continue;
+            auto f = std::make_shared<Formula>(*c.f);
+            f->rgce = sh.rgce;
+            f->extra = sh.extra;
+            if (sharedToCell(f->rgce, r, col) == Adjust::Opaque)
+                warnings.push_back("Formula partajata necunoscuta in " + cellName(r, col) + ".");
+            f->flags &= static_cast<std::uint16_t>(~0x0008);
+            c.f = f;
+        }
+    }
+    modified = true;
+}
+
+void Workbook::Impl::releaseCell(Sheet& s, int row, int col) {
+    auto rr = s.rows.find(row);
+    if (rr == s.rows.end()) return;
+    auto cc = rr->second.cells.find(col);
+    if (cc == rr->second.cells.end() || cc->second.kind != Kind::Formula) return;
+    int er, ec;
+    if (!expTarget(cc->second.f->rgce, er, ec)) {
+        if (cc->second.f->hasAttached)
+            throw XlsError("Celula " + cellName(row, col) + " face parte dintr-o formula matriceala si nu poate fi modificata.");
+        return;
+    }
+    if (s.shared.count({er, ec})) {
+        expandShared(s, {er, ec});
+        return;
+    }
+    throw XlsError("Celula " + cellName(row, col) + " face parte dintr-o formula matriceala si nu poate fi modificata.");
+}
+
+Cell& Workbook::Impl::cellFor(Sheet& s, int row, int col) {
+    if (row < 0 || row > kMaxRow || col < 0 || col > 255) throw XlsError("Celula ceruta este in afara foii.");
+    releaseCell(s, row, col);
+    RowData& rd = s.rows[row];
+    auto it = rd.cells.find(col);
+    if (it != rd.cells.end()) return it->second;
+    Cell c;
+    if (rd.rec.size() == 16 && (rd16(rd.rec, 12) & 0x80)) c.xf = rd16(rd.rec, 14) & 0x0FFF;
+    return rd.cells.emplace(col, c).first->second;
+}
+
+// ---- Workbook ----
+
+Workbook::Workbook(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Workbook::Workbook(Workbook&&) noexcept = default;
+Workbook& Workbook::operator=(Workbook&&) noexcept = default;
+Workbook::~Workbook() = default;
+
+Workbook Workbook::load(std::string_view bytes) {
+    auto impl = std::make_unique<Impl>();
+    impl->load(bytes);
+    return Workbook(std::move(impl));
+}
+
+Workbook Workbook::open(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw XlsError("Fisierul " + file.string() + " nu poate fi deschis.");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return load(bytes);
+}
+
+std::string Workbook::save() const { return impl_->save(); }
+
+void Workbook::saveAs(const std::filesystem::path& file, bool overwrite) const {
+    std::string bytes = save();
+    std::error_code ec;
+    if (!overwrite && std::filesystem::exists(file, ec))
+        throw XlsError("Fisierul " + file.string() + " exista deja.");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw XlsError("Fisierul " + file.string() + " nu poate fi scris.");
+}
+
+int Workbook::sheetCount() const { return static_cast<int>(impl_->worksheets.size()); }
+
+std::string Workbook::sheetName(int sheet) const { return utf16To8(impl_->boundNames[impl_->boundOf(sheet)]); }
+
+int Workbook::lastRow(int sheet) const {
+    const Sheet& s = impl_->ws(sheet);
+    for (auto it = s.rows.rbegin(); it != s.rows.rend(); ++it)
+        if (!it->second.cells.empty()) return it->first;
+    return -1;
+}
+
+int Workbook::lastCol(int sheet) const {
+    const Sheet& s = impl_->ws(sheet);
+    int c = -1;
+    for (const auto& [r, row] : s.rows)
+        if (!row.cells.empty()) c = std::max(c, row.cells.rbegin()->first);
+    return c;
+}
+
+CellValue Workbook::cell(int sheet, int row, int col) const {
+    const Sheet& s = impl_->ws(sheet);
+    CellValue v;
+    auto rr = s.rows.find(row);
+    if (rr == s.rows.end()) return v;
+    auto cc = rr->second.cells.find(col);
+    if (cc == rr->second.cells.end()) return v;
+    const Cell& c = cc->second;
+    switch (c.kind) {
+    case Kind::Blank: break;
+    case Kind::Number: v.type = CellType::Number; v.number = c.num; break;
+    case Kind::Text: v.type = CellType::Text; v.text = utf16To8(impl_->strings[c.str].text); break;
+    case Kind::BoolErr:
+        v.type = c.isErr ? CellType::Error : CellType::Bool;
+        v.boolean = c.val != 0;
+        v.error = c.val;
+        break;
+    case Kind::Formula: {
+        v.type = CellType::Formula;
+        if (impl_->modified) break;  // results are recalculated by the reader
+        const std::string& val = c.f->value;
+        if (static_cast<std::uint8_t>(val[6]) == 0xFF && static_cast<std::uint8_t>(val[7]) == 0xFF) {
+            std::uint8_t t = static_cast<std::uint8_t>(val[0]);
+            if (t == 0 && c.f->hasString) {
+                v.resultType = CellType::Text;
+                std::string full = c.f->stringRec.data;
+                for (const auto& k : c.f->stringRec.cont) full += k.substr(1);
+                std::size_t off = 0;
+                try {
+                    v.text = utf16To8(readUniString(full, off, true));
+                } catch (const XlsError&) {
+                    v.resultType = CellType::Empty;
+                }
+            } else if (t == 0) {
+                v.resultType = CellType::Text;
+            } else if (t == 1) {
+                v.resultType = CellType::Bool;
+                v.boolean = val[2] != 0;
+            } else if (t == 2) {
+                v.resultType = CellType::Error;
+                v.error = static_cast<std::uint8_t>(val[2]);
+            }
+        } else {
+            v.resultType = CellType::Number;
+            v.number = rdDouble(val, 0);
+        }
+        break;
+    }
+    }
+    return v;
+}
+
+std::vector<std::string> Workbook::formulaRefs(int sheet, int row, int col) const {
+    const Sheet& s = impl_->ws(sheet);
+    std::vector<std::string> out;
+    auto rr = s.rows.find(row);
+    if (rr == s.rows.end()) return out;
+    auto cc = rr->second.cells.find(col);
+    if (cc == rr->second.cells.end() || cc->second.kind != Kind::Formula) return out;
+    std::string rgce = cc->second.f->rgce;
+    int er, ec;
+    if (expTarget(rgce, er, ec)) {
+        auto sh = s.shared.find({er, ec});
+        if (sh != s.shared.end()) {
+            rgce = sh->second.rgce;
+            sharedToCell(rgce, row, col);
+        }
+    }
+    std::vector<RefInfo> refs;
+    if (!listRefs(rgce, refs)) return {"?"};
+    auto one = [](int r, int c, bool rr2, bool cr) {
+        std::string n = cellName(r, c);
+        std::size_t digits = n.find_first_of("0123456789");
+        std::string t;
+        if (!cr) t += '$';
+        t.append(n, 0, digits);
+        if (!rr2) t += '$';
+        t.append(n, digits);
+        return t;
+    };
+    for (const auto& r : refs) {
+        if (r.error) { out.push_back("#REF!"); continue; }
+        std::string t = r.threeD ? "[" + std::to_string(r.ixti) + "]" : "";
+        t += one(r.row1, r.col1, r.row1Rel, r.col1Rel);
+        if (r.area) t += ":" + one(r.row2, r.col2, r.row2Rel, r.col2Rel);
+        out.push_back(t);
+    }
+    return out;
+}
+
+void Workbook::setText(int sheet, int row, int col, std::string_view utf8) {
+    Cell& c = impl_->cellFor(impl_->ws(sheet), row, col);
+    c.kind = Kind::Text;
+    c.f.reset();
+    c.str = impl_->addString(utf8To16(utf8));
+    impl_->modified = true;
+}
+
+void Workbook::setNumber(int sheet, int row, int col, double value) {
+    Cell& c = impl_->cellFor(impl_->ws(sheet), row, col);
+    c.kind = Kind::Number;
+    c.f.reset();
+    c.num = value;
+    impl_->modified = true;
+}
+
+void Workbook::setDate(int sheet, int row, int col, DayNumber day) {
+    setNumber(sheet, row, col, impl_->date1904 ? day - 1462 : day);
+}
+
+void Workbook::clearCell(int sheet, int row, int col) {
+    Cell& c = impl_->cellFor(impl_->ws(sheet), row, col);
+    c.kind = Kind::Blank;
+    c.f.reset();
+    impl_->modified = true;
+}
+
+const std::vector<std::string>& Workbook::warnings() const { return impl_->warnings; }
+
+void Workbook::insertRows(int sheet, int row, int count) {
+    if (count < 1) return;
+    RowOp op{RowOp::Insert, impl_->boundOf(sheet), row, count};
+    impl_->rowOp(op);
+}
+
+void Workbook::insertRowCopies(int sheet, int row, int count) {
+    if (count < 1) return;
+    impl_->copyRow(impl_->boundOf(sheet), row, count);
+}
+
+void Workbook::deleteRows(int sheet, int row, int count) {
+    if (count < 1) return;
+    RowOp op{RowOp::Delete, impl_->boundOf(sheet), row, count};
+    impl_->rowOp(op);
+}
+
+}  // namespace qor::xls
