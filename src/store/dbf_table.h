@@ -144,6 +144,11 @@ private:
     bool readOnly_ = false;
 };
 
+// Reads a whole table from its bytes (no file, nothing written): the live
+// records with their 1-based numbers. Throws StoreError naming file for a
+// bad header or a truncated table.
+std::vector<DbfFile::Record> readTableBytes(std::string_view bytes, const std::string& file);
+
 // "Cereri" for ".../Cereri.dbf".
 std::string tableNameOf(const std::filesystem::path& p);
 

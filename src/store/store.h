@@ -86,6 +86,9 @@ public:
     // The first column of the first row; null when there is no row.
     Value scalar(std::string_view sql, const Params& params = {});
 
+    // The number of rows changed by the last statement (0 for a SELECT).
+    long long changes() const;
+
     // ---- transactions
     void begin();
     void commit();    // throws StoreError (and rolls back) when a record changed meanwhile
