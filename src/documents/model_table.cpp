@@ -1,0 +1,60 @@
+#include "documents/model_table.h"
+
+#include "core/text.h"
+#include "embedded.h"
+
+namespace qor {
+
+namespace {
+
+// Built-in files that are not models of the data folder.
+struct OtherBuiltin {
+    std::string_view name;
+    std::string_view resource;
+};
+constexpr OtherBuiltin kOther[] = {
+    {kCalculationSheetModel, "rtf/FisaCalcul.rtf"},
+    {kIconName, "ico1.ico"},
+};
+
+}  // namespace
+
+const std::vector<ModelEntry>& modelTable() {
+    // A model joins this table together with the documents that use it, and
+    // its file under models/ with it.
+    static const std::vector<ModelEntry> table = {};
+    return table;
+}
+
+const ModelEntry* findModel(std::string_view name) {
+    for (const ModelEntry& e : modelTable())
+        if (iequalsAscii(e.name, name)) return &e;
+    return nullptr;
+}
+
+std::vector<std::string> menuLevels(const ModelEntry& e) {
+    std::vector<std::string> levels;
+    std::string_view rest = e.menu;
+    while (!rest.empty()) {
+        std::size_t sep = rest.find(" / ");
+        levels.emplace_back(trim(rest.substr(0, sep)));
+        if (sep == std::string_view::npos) break;
+        rest.remove_prefix(sep + 3);
+    }
+    return levels;
+}
+
+const std::string_view* builtinData(std::string_view name) {
+    std::string_view resource;
+    if (const ModelEntry* e = findModel(name)) {
+        resource = e->resource;
+    } else {
+        for (const OtherBuiltin& o : kOther)
+            if (iequalsAscii(o.name, name)) resource = o.resource;
+    }
+    if (resource.empty()) return nullptr;
+    const embedded::File* f = embedded::find(resource);
+    return f ? &f->data : nullptr;
+}
+
+}  // namespace qor

@@ -1,0 +1,190 @@
+#include "documents/repeat_row.h"
+
+#include <vector>
+
+#include "core/files.h"
+#include "documents/file_bytes.h"
+
+namespace qor {
+
+namespace {
+
+constexpr std::string_view kRowTag = "\\irow";
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A row tag at pos: "\irow" immediately followed by digits; its number.
+bool rowTagAt(std::string_view line, std::size_t pos, long& number) {
+    std::size_t d = pos + kRowTag.size();
+    if (d >= line.size() || !isDigit(line[d])) return false;
+    long n = 0;
+    while (d < line.size() && isDigit(line[d]) && n < 100000000) n = n * 10 + (line[d++] - '0');
+    number = n;
+    return true;
+}
+
+// The last row tag that starts before limit.
+std::size_t lastRowTag(std::string_view line, std::size_t limit, long& number) {
+    std::size_t found = std::string_view::npos;
+    for (std::size_t p = line.find(kRowTag); p != std::string_view::npos && p < limit;
+         p = line.find(kRowTag, p + 1)) {
+        long n;
+        if (rowTagAt(line, p, n)) {
+            found = p;
+            number = n;
+        }
+    }
+    return found;
+}
+
+// The first tag "\irow<wanted>" (exactly that number) at or after from.
+std::size_t rowTagNumbered(std::string_view line, std::size_t from, long wanted) {
+    for (std::size_t p = line.find(kRowTag, from); p != std::string_view::npos; p = line.find(kRowTag, p + 1)) {
+        long n;
+        if (rowTagAt(line, p, n) && n == wanted) return p;
+    }
+    return std::string_view::npos;
+}
+
+// Every "*" becomes the number, except the "\*" that marks an RTF destination.
+std::string numbered(std::string_view line, int number) {
+    const std::string digits = std::to_string(number);
+    std::string out;
+    out.reserve(line.size() + 8);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '*' && !(i > 0 && line[i - 1] == '\\' && !(i > 1 && line[i - 2] == '\\'))) {
+            out += digits;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// True when text ends with a control word (\word or \word123) that the line end
+// delimited.
+bool endsWithControlWord(std::string_view text) {
+    std::size_t i = text.size();
+    while (i > 0 && isDigit(text[i - 1])) --i;
+    if (i > 0 && text[i - 1] == '-') --i;
+    std::size_t letters = i;
+    while (i > 0 && isLetter(text[i - 1])) --i;
+    return letters > i && i > 0 && text[i - 1] == '\\' && !(i > 1 && text[i - 2] == '\\');
+}
+
+// Joins two pieces of lines. The line end between them delimited a control
+// word; a blank takes its place where the join would run the word on.
+std::string joined(std::string_view a, std::string_view b) {
+    std::string out(a);
+    if (!b.empty() && (isLetter(b[0]) || isDigit(b[0]) || b[0] == ' ' || b[0] == '-') && endsWithControlWord(a))
+        out += ' ';
+    out += b;
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> repeatRowText(std::string_view text, std::string_view marker, int extra) {
+    if (marker.empty()) return std::nullopt;
+    if (extra < 0) extra = 0;
+    std::vector<std::string> lines;
+    bool crlf = false;
+    for (std::size_t start = 0;;) {
+        std::size_t nl = text.find('\n', start);
+        std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+            crlf = true;
+        }
+        lines.emplace_back(line);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+
+    // 1. The marker.
+    std::size_t m = 0;
+    while (m < lines.size() && lines[m].find(marker) == std::string::npos) ++m;
+    if (m == lines.size()) return std::nullopt;
+
+    // 2. The row's start, backwards from the marker.
+    std::size_t t = m + 1;
+    std::size_t tagPos = std::string::npos;
+    long row = 0;
+    for (std::size_t i = m + 1; i-- > 0;) {
+        std::size_t limit = i == m ? lines[m].find(marker) : std::string::npos;
+        tagPos = lastRowTag(lines[i], limit, row);
+        if (tagPos != std::string::npos) {
+            t = i;
+            break;
+        }
+    }
+    if (tagPos == std::string::npos) return std::nullopt;
+    if (tagPos > 0) {
+        std::string before = lines[t].substr(0, tagPos);
+        lines[t].erase(0, tagPos);
+        if (t > 0) {
+            lines[t - 1] = joined(lines[t - 1], before);
+        } else {
+            lines.insert(lines.begin(), before);
+            ++t;
+            ++m;
+        }
+    }
+
+    // 3. The next row's start, forwards from the marker.
+    std::size_t r = lines.size();
+    std::size_t nextPos = std::string::npos;
+    for (std::size_t j = m; j < lines.size(); ++j) {
+        std::size_t from = j == m ? lines[m].find(marker) : 0;
+        nextPos = rowTagNumbered(lines[j], from, row + 1);
+        if (nextPos != std::string::npos) {
+            r = j;
+            break;
+        }
+    }
+    if (nextPos == std::string::npos) return std::nullopt;
+    std::size_t last = r;  // the row's last line
+    if (nextPos == 0) {
+        last = r - 1;  // the next row already starts a line (r > t: line t starts with the row's own tag)
+    } else {
+        std::string tail = lines[r].substr(nextPos);
+        lines[r].erase(nextPos);
+        if (r + 1 < lines.size()) {
+            lines[r + 1] = joined(tail, lines[r + 1]);
+        } else {
+            lines.push_back(tail);
+        }
+    }
+
+    // 4. The copies.
+    std::vector<std::string> copies;
+    for (int c = 2; c <= extra + 1; ++c)
+        for (std::size_t i = t; i <= last; ++i) copies.push_back(numbered(lines[i], c));
+    for (std::size_t i = t; i <= last; ++i) lines[i] = numbered(lines[i], 1);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), copies.begin(), copies.end());
+
+    std::string out;
+    const std::string_view eol = crlf ? "\r\n" : "\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += eol;
+        out += lines[i];
+    }
+    return out;
+}
+
+bool RepeatRow(const std::filesystem::path& file, std::string_view marker, int extra) {
+    std::string text;
+    if (!readFileBytes(file, text)) return false;
+    std::optional<std::string> out = repeatRowText(text, marker, extra);
+    if (!out) return false;
+    try {
+        writeFileAtomic(file, *out);
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qor

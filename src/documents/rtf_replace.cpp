@@ -1,0 +1,317 @@
+#include "documents/rtf_replace.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "app/opener.h"
+#include "core/cp1250.h"
+#include "core/files.h"
+#include "documents/file_bytes.h"
+
+namespace qor {
+
+namespace {
+
+constexpr std::string_view kEol = "\r\n";
+constexpr std::string_view kEmptyValue = "..........";
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The first occurrence of needle in hay at or after from, ignoring the case of
+// a-z only (bytes above 0x7F are compared as they are).
+std::size_t findNoCase(std::string_view hay, std::string_view needle, std::size_t from) {
+    if (needle.empty() || hay.size() < needle.size()) return std::string_view::npos;
+    const char first = lowerAscii(needle[0]);
+    for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
+        if (lowerAscii(hay[i]) != first) continue;
+        std::size_t j = 1;
+        while (j < needle.size() && lowerAscii(hay[i + j]) == lowerAscii(needle[j])) ++j;
+        if (j == needle.size()) return i;
+    }
+    return std::string_view::npos;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+bool hasLowerAz(std::string_view s) {
+    for (char c : s)
+        if (c >= 'a' && c <= 'z') return true;
+    return false;
+}
+
+void upperAz(std::string& s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Text lines, without their line ends (LF or CR LF).
+std::vector<std::string_view> textLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t nl = text.find('\n', start);
+        std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+// Adds the braces of one line to count. Escaped braces (\{ \}) are text and
+// do not count. Returns the position of the brace that brought the count to
+// 0, or npos.
+std::size_t countBraces(std::string_view line, long& count) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\\') {
+            ++i;  // the escaped character (\\ \{ \}), or the first letter of a control word
+            continue;
+        }
+        if (c == '{') {
+            ++count;
+        } else if (c == '}') {
+            if (--count == 0) return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The multi-valued names: runs of consecutive equal names in the list.
+struct Groups {
+    std::vector<std::size_t> start;  // first index of the run holding each index
+    std::vector<std::size_t> end;    // last index of that run
+    explicit Groups(const std::vector<std::string>& names) : start(names.size()), end(names.size()) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            start[i] = (i > 0 && equalNoCase(names[i], names[i - 1])) ? start[i - 1] : i;
+        for (std::size_t i = names.size(); i-- > 0;)
+            end[i] = (i + 1 < names.size() && start[i + 1] == start[i]) ? end[i + 1] : i;
+    }
+};
+
+// The state of the multi-valued names while one body is written. Each run of
+// equal names has its own cursor (the index of its next value, or -1), so a
+// line may hold several multi-valued names and still ends.
+struct FillState {
+    std::vector<long> cursor;       // by run start
+    std::vector<char> finished;     // runs whose last value this model line has used
+    std::vector<char> usedUp;       // the same, as of the previous copy of the line
+    explicit FillState(std::size_t n) : cursor(n, -1), finished(n, 0), usedUp(n, 0) {}
+    bool anyCursor() const {
+        for (long c : cursor)
+            if (c >= 0) return true;
+        return false;
+    }
+    void clearCursors() { std::fill(cursor.begin(), cursor.end(), -1); }
+};
+
+// Fills one line. After a replacement the search goes on after the inserted
+// value, so a value holding its own placeholder is written as it is.
+std::string replaceLine(std::string line, const std::vector<std::string>& names,
+                        const std::vector<std::string>& values, const Groups& g, FillState& st) {
+    bool anyFound = false;
+    const std::size_t n = names.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string& name = names[k];
+        const std::size_t s = g.start[k];
+        const std::size_t e = g.end[k];
+        std::size_t pos = findNoCase(line, name, 0);
+        while (pos != std::string::npos) {
+            anyFound = true;
+            std::string value;
+            bool counted = true;
+            if (e > s && st.usedUp[s]) {
+                // This run gave all its values in earlier copies of the line,
+                // which goes on for another multi-valued name.
+                counted = false;
+                k = e;
+            } else {
+                if (st.cursor[s] >= 0) k = static_cast<std::size_t>(st.cursor[s]);
+                value = values[k];
+            }
+            std::string_view matched(line.data() + pos, name.size());
+            if (matched.size() > 4 && !hasLowerAz(matched)) upperAz(value);
+            if (value.empty()) value = kEmptyValue;
+            line.replace(pos, name.size(), value);
+            std::size_t next = findNoCase(line, name, pos + value.size());
+            if (counted) {
+                const std::size_t run = e - k + 1;
+                if (run > 1) {
+                    st.cursor[s] = static_cast<long>(k + 1);
+                    k = e;
+                } else if (st.cursor[s] >= 0) {
+                    st.cursor[s] = -1;
+                    st.finished[s] = 1;
+                }
+            }
+            pos = next;
+        }
+    }
+    if (!anyFound) st.clearCursors();
+    return line;
+}
+
+}  // namespace
+
+std::string TRTFReplace::escapeValue(std::string_view utf8Value) {
+    std::string cp = utf8ToCp1250(utf8Value);
+    std::string out;
+    out.reserve(cp.size() + 8);
+    for (char c : cp) {
+        switch (static_cast<unsigned char>(c)) {
+            case '{': out += '('; break;
+            case '}': out += ')'; break;
+            case 0xAA: out += "\\'aa"; break;
+            case 0xDE: out += "\\'de"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+TRTFReplace::Split TRTFReplace::splitModel(std::string_view text) {
+    Split sp;
+    if (trimBlanks(text).empty()) return sp;
+    std::vector<std::string_view> lines = textLines(text);
+    std::size_t first = lines.size();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        at = lines[i].find("\\pard");
+        if (at != std::string_view::npos) {
+            first = i;
+            break;
+        }
+    }
+    if (first == lines.size()) return sp;  // no body
+    for (std::size_t i = 0; i < first; ++i) {
+        sp.header.append(lines[i]);
+        sp.header.append(kEol);
+    }
+    std::string_view before = trimBlanks(lines[first].substr(0, at));
+    if (!before.empty()) {
+        sp.header.append(before);
+        sp.header.append(kEol);
+    }
+    long count = 1;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        std::string_view line = i == first ? lines[i].substr(at) : lines[i];
+        std::size_t closing = countBraces(line, count);
+        if (closing != std::string_view::npos) {
+            sp.body.emplace_back(trimBlanks(line.substr(0, closing)));
+            sp.ok = true;
+            return sp;
+        }
+        sp.body.emplace_back(line);
+    }
+    // The braces never balance: the body runs to the end of the file, the
+    // last character of its last line dropped.
+    std::string& last = sp.body.back();
+    last = std::string(trimBlanks(last));
+    if (!last.empty()) last.pop_back();
+    sp.ok = true;
+    return sp;
+}
+
+std::string TRTFReplace::fillBody(const std::vector<std::string>& body, const std::vector<std::string>& names,
+                                  const std::vector<std::string>& values) {
+    std::string out;
+    const Groups g(names);
+    FillState st(names.size());
+    for (std::size_t li = 0; li < body.size(); ++li) {
+        const std::string& model = body[li];
+        if (model.empty()) continue;
+        const bool last = li + 1 == body.size();
+        std::fill(st.finished.begin(), st.finished.end(), 0);
+        std::fill(st.usedUp.begin(), st.usedUp.end(), 0);
+        for (;;) {
+            out += replaceLine(model, names, values, g, st);
+            out += kEol;
+            if (last || !st.anyCursor()) break;
+            st.usedUp = st.finished;
+        }
+    }
+    return out;
+}
+
+void TRTFReplace::clearLists() {
+    names_.clear();
+    values_.clear();
+}
+
+bool TRTFReplace::StartDoc() {
+    clearLists();
+    started_ = false;
+    body_.clear();
+    if (RTFSursa.empty()) return false;
+    std::string model;
+    if (!readFileBytes(RTFSursa, model)) return false;
+    Split sp = splitModel(model);
+    if (!sp.ok) return false;
+    if (RTFDest.empty()) return false;
+    std::FILE* f = std::fopen(RTFDest.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(sp.header.data(), 1, sp.header.size(), f) == sp.header.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        std::error_code ec;
+        std::filesystem::remove(RTFDest, ec);
+        return false;
+    }
+    body_ = std::move(sp.body);
+    started_ = true;
+    return true;
+}
+
+void TRTFReplace::append(std::string_view bytes) {
+    std::FILE* f = std::fopen(RTFDest.c_str(), "ab");
+    if (!f) throw FileError("Nu pot scrie in fisierul " + RTFDest.string() + " !");
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) throw FileError("Nu pot scrie in fisierul " + RTFDest.string() + " !");
+}
+
+void TRTFReplace::AddReplace(std::string_view name, std::string_view value) {
+    names_.push_back(utf8ToCp1250(name));
+    values_.push_back(escapeValue(value));
+}
+
+void TRTFReplace::AppendBody() {
+    std::string filled = fillBody(body_, names_, values_);
+    clearLists();
+    append(filled);
+}
+
+void TRTFReplace::NewPage() {
+    clearLists();
+    append(" \\par \\page \r\n");
+}
+
+void TRTFReplace::EndDoc() {
+    clearLists();
+    append("}\r\n");
+}
+
+void TRTFReplace::OpenDoc() {
+    if (!opener_ || RTFDest.empty() || !RTFDest.has_parent_path()) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(RTFDest, ec)) return;
+    opener_->open(RTFDest);
+}
+
+}  // namespace qor

@@ -1,0 +1,93 @@
+#pragma once
+// The RTF template engine. A model is an RTF file in which the variable parts
+// are placeholders in square brackets ([NumeS], [DataD]). The engine copies
+// the model's header, appends one filled copy of the model's body per record
+// (separated by page breaks) and closes the document.
+//
+// Model layout, by text lines:
+//  - header: the lines before the first line holding "\pard", plus the text of
+//    that line before "\pard" (trimmed, written only when not empty);
+//  - body: from that "\pard" to the line on which the brace count (1 for the
+//    open document group, then "{" minus "}" line by line) reaches 0; the
+//    closing brace of the document is dropped, and lines after it ignored.
+//    A model whose braces never balance is taken to its end, the last
+//    character of its last line dropped.
+//
+// Filling: placeholders are matched ignoring the case of a-z. A placeholder
+// written without any letter a-z and longer than 4 characters ([JUDET]) gets
+// the value with a-z in capitals. An empty value is written as ten dots. A
+// name added several times in a row is multi-valued: a body line holding it
+// is written once per value, each time with the next value.
+//
+// Documents are Windows-1250; names and values are given in UTF-8.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qor {
+
+class DocumentOpener;
+
+class TRTFReplace {
+public:
+    explicit TRTFReplace(DocumentOpener* opener = nullptr) : opener_(opener) {}
+
+    std::filesystem::path RTFSursa;  // the model being read
+    std::filesystem::path RTFDest;   // the document being written
+
+    // Clears the lists, reads the model, creates RTFDest and writes the
+    // model's header into it. False when RTFSursa is empty, missing or
+    // unreadable, when the model is empty or has no "\pard", or when RTFDest
+    // cannot be created (a document created by this call is then deleted).
+    bool StartDoc();
+
+    // Appends a name and its value (converted to Windows-1250 and escaped).
+    void AddReplace(std::string_view name, std::string_view value);
+
+    // Appends one filled copy of the body to RTFDest; clears the lists.
+    void AppendBody();
+    // Appends a page break; clears the lists.
+    void NewPage();
+    // Appends the closing brace of the document; clears the lists.
+    void EndDoc();
+
+    // Opens RTFDest with the desktop when it names an existing file with a
+    // folder part. Also used alone, to open any existing file.
+    void OpenDoc();
+
+    // True while AddReplace calls wait for the next AppendBody.
+    bool hasPending() const { return !names_.empty(); }
+
+    // A value as AddReplace stores it: Windows-1250 text in which "{" and "}"
+    // become "(" and ")", and the bytes 0xAA (Ş) and 0xDE (Ţ) the escapes
+    // \'aa and \'de.
+    static std::string escapeValue(std::string_view utf8Value);
+
+    // One filled copy of the given body lines (Windows-1250) with the given
+    // names and escaped values, each written line ending in CR LF. The last
+    // body line is filled and written once; an empty line is not written.
+    static std::string fillBody(const std::vector<std::string>& bodyLines,
+                                const std::vector<std::string>& names,
+                                const std::vector<std::string>& values);
+
+    // The header and body of a model's text, as StartDoc splits them.
+    struct Split {
+        bool ok = false;                 // false: empty model, or no "\pard"
+        std::string header;              // lines, each ending in CR LF
+        std::vector<std::string> body;   // lines, without line ends
+    };
+    static Split splitModel(std::string_view modelText);
+
+private:
+    void append(std::string_view bytes);
+    void clearLists();
+
+    DocumentOpener* opener_;
+    std::vector<std::string> body_;
+    std::vector<std::string> names_;   // Windows-1250
+    std::vector<std::string> values_;  // Windows-1250, escaped
+    bool started_ = false;
+};
+
+}  // namespace qor
