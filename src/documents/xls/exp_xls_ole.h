@@ -1,0 +1,57 @@
+#pragma once
+// The template filler every spreadsheet report uses: opens a model workbook,
+// replaces header placeholders, expands the marker row ("#DBF") of the first
+// sheet into one row per record, and saves. Rows and columns are 1-based.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "core/dates.h"
+#include "documents/xls/row_source.h"
+#include "documents/xls/workbook.h"
+
+namespace qor::xls {
+
+// A value written into a cell: text, whole number, real number or date.
+using XlsValue = std::variant<std::string, std::int64_t, double, Date>;
+std::string xlsValueText(const XlsValue& v);
+
+// Thrown by the operations when no workbook is open.
+XlsError noOpenFile();
+
+class TExpXLSOLE {
+public:
+    // Opens a copy of the model; FinishReport saves to outputFile (a free
+    // temporary name the caller chose). False, with nothing else done, when
+    // the model file does not exist.
+    bool OpenModel(const std::filesystem::path& model, const std::filesystem::path& outputFile);
+    void ReplaceText(const std::string& placeholder, const XlsValue& value);
+    void InsertRowCopies(int row, int count);
+    void DeleteSheetRows(int row, int count);
+    void FillFromQuery(RowSource& query);
+    // Saves to OutputFile (never over an existing file), closes, and opens
+    // the file with openDocument when show is true.
+    void FinishReport(bool show);
+
+    bool isOpen() const { return workbook_.has_value(); }
+    Workbook& workbook();   // throws when none is open
+    int activeSheet() const { return 0; }
+
+    std::filesystem::path OutputFile;
+    std::string ZeroText;
+    std::function<void()> processMessages;                       // after each record
+    std::function<void(const std::filesystem::path&)> openDocument;
+
+private:
+    std::optional<Workbook> workbook_;
+};
+
+// Shared by both fillers: the marker-row cell conventions.
+namespace fill {
+std::string cellKey(Workbook& wb, int row, int col);  // trimmed, upper-cased cell text
+}
+
+}  // namespace qor::xls

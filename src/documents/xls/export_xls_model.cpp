@@ -1,0 +1,102 @@
+#include "documents/xls/export_xls_model.h"
+
+#include "core/text.h"
+#include "documents/xls/exp_xls_ole.h"
+
+namespace qor::xls {
+
+Workbook& TExportXLSModel::workbook() {
+    if (!workbook_) throw noOpenFile();
+    return *workbook_;
+}
+
+bool TExportXLSModel::OpenModel(const std::filesystem::path& model) {
+    workbook_.reset();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(model, ec)) return false;
+    workbook_.emplace(Workbook::open(model));
+    return true;
+}
+
+void TExportXLSModel::ReplaceText(const std::string& placeholder, const std::string& text) {
+    Workbook& wb = workbook();
+    std::string key = utf8Upper(trim(placeholder));
+    int lastRow = wb.lastRow(0), lastCol = wb.lastCol(0);
+    for (int r = 0; r <= lastRow; ++r)
+        for (int c = 0; c <= lastCol; ++c)
+            if (fill::cellKey(wb, r, c) == key) wb.setText(0, r, c, text);
+}
+
+void TExportXLSModel::FillFromQuery(RowSource& q) {
+    Workbook& wb = workbook();
+    if (!q.isOpen()) return;
+    int lastRow = wb.lastRow(0), lastCol = wb.lastCol(0);
+    int marker = -1;
+    for (int r = 0; r <= lastRow; ++r)
+        for (int c = 0; c <= lastCol; ++c)
+            if (fill::cellKey(wb, r, c) == "#DBF") {
+                wb.clearCell(0, r, c);
+                marker = r;
+                break;
+            }
+    if (marker < 0) return;
+    q.suspendControls();
+    std::size_t bookmark = q.position();
+    std::vector<std::string> keys;
+    for (std::size_t f = 0; f < q.fieldCount(); ++f) { std::string k = "#"; k += utf8Upper(q.fieldName(f)); keys.push_back(std::move(k)); }
+    std::vector<std::pair<int, int>> slots;
+    for (int c = 0; c <= lastCol; ++c) {
+        std::string k = fill::cellKey(wb, marker, c);
+        if (k.empty()) continue;
+        if (k == "%NRCRT") { slots.push_back({c, -1}); continue; }
+        for (std::size_t f = 0; f < keys.size(); ++f)
+            if (k == keys[f]) { slots.push_back({c, static_cast<int>(f)}); break; }
+    }
+    std::int64_t counter = 0;
+    int row = marker;
+    while (!q.eof()) {
+        ++counter;
+        wb.insertRowCopies(0, row, 1);
+        if (processMessages) processMessages();
+        for (auto [c, f] : slots) {
+            if (f < 0) {
+                wb.setNumber(0, row, c, static_cast<double>(counter));
+            } else if (q.fieldType(static_cast<std::size_t>(f)) == FieldType::Text) {
+                std::string v = q.text(static_cast<std::size_t>(f));
+                if (v.empty()) wb.clearCell(0, row, c);
+                else wb.setText(0, row, c, v);
+            } else {
+                wb.setNumber(0, row, c, q.number(static_cast<std::size_t>(f)).value_or(0));
+            }
+        }
+        ++row;
+        q.next();
+        if (processMessages) processMessages();
+    }
+    wb.deleteRows(0, row, 1);
+    q.resumeControls();
+    q.setPosition(bookmark);
+}
+
+void TExportXLSModel::FinishReport(const std::filesystem::path& tempDir) {
+    if (!workbook_) return;
+    for (int n = 0; n <= 100; ++n) {
+        std::filesystem::path p = tempDir / ("Rap" + std::to_string(n) + ".xls");
+        std::error_code ec;
+        if (std::filesystem::exists(p, ec) && !std::filesystem::remove(p, ec)) continue;
+        OutputFile = p;
+        workbook_->saveAs(p, false);
+        workbook_.reset();
+        if (openDocument) openDocument(p);
+        return;
+    }
+    workbook_.reset();
+}
+
+void TExportXLSModel::SaveAs(const std::filesystem::path& file) {
+    workbook().saveAs(file, false);
+    OutputFile = file;
+    workbook_.reset();
+}
+
+}  // namespace qor::xls

@@ -1,0 +1,82 @@
+#pragma once
+// The records a template filler writes: a cursor over rows with typed
+// fields. The store's queries and the tests both feed the fillers through it.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+
+namespace qor::xls {
+
+enum class FieldType { Text, Number, Date };
+
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+
+    virtual bool isOpen() const { return true; }
+    virtual std::size_t fieldCount() const = 0;
+    virtual std::string fieldName(std::size_t field) const = 0;
+    virtual FieldType fieldType(std::size_t field) const = 0;
+    virtual std::size_t recordCount() const = 0;
+
+    // Cursor.
+    virtual void first() = 0;
+    virtual void next() = 0;
+    virtual bool eof() const = 0;
+    virtual std::size_t position() const = 0;
+    virtual void setPosition(std::size_t pos) = 0;
+
+    // Values of the current record. text(): a text field's value (empty for
+    // an empty field). number(): a number field's value, a date field's day
+    // number; nothing when empty or unreadable.
+    virtual std::string text(std::size_t field) const = 0;
+    virtual std::optional<double> number(std::size_t field) const = 0;
+
+    // Attached screen controls stop following the cursor between these calls.
+    virtual void suspendControls() {}
+    virtual void resumeControls() {}
+};
+
+// Records held in memory.
+class TableRowSource : public RowSource {
+public:
+    struct Field {
+        std::string name;
+        FieldType type = FieldType::Text;
+    };
+    struct Value {
+        std::string text;
+        std::optional<double> number;  // numbers, and dates as day numbers
+    };
+
+    explicit TableRowSource(std::vector<Field> fields) : fields_(std::move(fields)) {}
+    void addRecord(std::vector<Value> values);
+
+    std::size_t fieldCount() const override { return fields_.size(); }
+    std::string fieldName(std::size_t f) const override { return fields_.at(f).name; }
+    FieldType fieldType(std::size_t f) const override { return fields_.at(f).type; }
+    std::size_t recordCount() const override { return rows_.size(); }
+    void first() override { pos_ = 0; }
+    void next() override { if (pos_ < rows_.size()) ++pos_; }
+    bool eof() const override { return pos_ >= rows_.size(); }
+    std::size_t position() const override { return pos_; }
+    void setPosition(std::size_t p) override { pos_ = p; }
+    std::string text(std::size_t f) const override;
+    std::optional<double> number(std::size_t f) const override;
+
+private:
+    std::vector<Field> fields_;
+    std::vector<std::vector<Value>> rows_;
+    std::size_t pos_ = 0;
+};
+
+// Reads tab-separated records. The first line names the fields as NAME:C
+// (text), NAME:N (number) or NAME:D (date, YYYY-MM-DD). An empty value is
+// an empty text, a missing number or a missing date. Throws XlsError with
+// the line number for bad input.
+TableRowSource readTsvRows(const std::string& text);
+
+}  // namespace qor::xls
