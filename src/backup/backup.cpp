@@ -158,7 +158,10 @@ void swapIn(const fs::path& restored, const fs::path& dataDir, const fs::path& b
     } catch (const std::exception& e) {
         bool undone = true;
         for (const auto& name : copied) {
+            // Only what the copy made: a folder that stood in its way stays.
             std::error_code ec2;
+            auto st = fs::symlink_status(dataDir / name, ec2);
+            if (!fs::exists(st) || fs::is_directory(st)) continue;
             fs::remove(dataDir / name, ec2);
             if (ec2) undone = false;
         }

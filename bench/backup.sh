@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Backup archive against gzip, in the same run, on the same files.
+#   bench/backup.sh [QORCTL] [ROUNDS]
+# Backup:  qorctl backup DATA A.qor      vs  gzip -9 -c of each file, one after another
+# Unpack:  qorctl unpack A.qor DIR       vs  gzip -dc of each .gz into DIR
+# The data: `qorctl demo --applications 20000` when qorctl has that command;
+# otherwise a synthetic register of dBase-like tables (~45 MB, fixed-width
+# records of names, codes, addresses, dates and amounts) made here.
+# Figures are the best of ROUNDS runs (default 3); targets: backup <= 0.6x,
+# unpack <= 1.2x, archive within 1% of the gzip files' total size.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+QORCTL=${1:-build/release/src/cli/qorctl}
+ROUNDS=${2:-3}
+[ -x "$QORCTL" ] || { echo "qorctl not found: $QORCTL (build it first, or pass its path)" >&2; exit 2; }
+QORCTL=$(realpath "$QORCTL")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qor-bench-backup.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+data=$work/data
+mkdir -p "$data"
+
+if "$QORCTL" demo --help >/dev/null 2>&1 && "$QORCTL" demo --applications 20000 "$data" >/dev/null 2>&1; then
+    source_kind="qorctl demo --applications 20000"
+else
+    source_kind="synthetic register (no qorctl demo)"
+    python3 - "$data" <<'PY'
+import random, struct, sys, os
+random.seed(20000)
+out = sys.argv[1]
+first = ["ION","MARIA","VASILE","ELENA","GHEORGHE","ANA","CONSTANTIN","IOANA","NICOLAE","MIHAELA","DUMITRU","FLORIN"]
+last = ["POPESCU","IONESCU","POPA","STAN","DUMITRU","GHEORGHE","MUNTEANU","CONSTANTIN","MARIN","TUDOR","RUSU","LUCA"]
+streets = ["Str. Mare","Str. Garii","Bd. Unirii","Str. Morii","Aleea Teilor","Str. Scolii","Str. Libertatii"]
+def table(name, records, width, fields):
+    hdr = bytearray(32)
+    hdr[0] = 3; hdr[1:4] = bytes([124, 5, 1])
+    struct.pack_into('<I', hdr, 4, records)
+    struct.pack_into('<H', hdr, 8, 32 + 32 * len(fields) + 1)
+    struct.pack_into('<H', hdr, 10, width)
+    hdr[28] = 1; hdr[29] = 0xC8
+    desc = b''.join(f.ljust(11, b'\0')[:11] + b'C' + bytes(4) + bytes([min(w,255), 0]) + bytes(14) for f, w in fields)
+    with open(os.path.join(out, name), 'wb') as fh:
+        fh.write(bytes(hdr) + desc + b'\r')
+        for i in range(records):
+            fh.write(row(i, width))
+        fh.write(b'\x1a')
+def row(i, width):
+    r = random.random
+    cnp = "%d%02d%02d%02d%06d" % (random.choice([1,2,5,6]), random.randint(40,99), random.randint(1,12), random.randint(1,28), random.randint(0,999999))
+    txt = " %8d%-20s%-20s%13s%-25s%4d%-12s%10.2f%8s%-2s%-40s" % (
+        i + 1, random.choice(last), random.choice(first), cnp, random.choice(streets), random.randint(1, 300),
+        random.choice(["", "Bl. A2", "Sc. B", ""]), random.randint(0, 250000) / 100.0,
+        "%04d%02d%02d" % (random.randint(2018, 2025), random.randint(1, 12), random.randint(1, 28)),
+        random.choice(["X", " "]), random.choice(["", "", "venit agricol", "alocatie", "pensie de urmas"]))
+    b = txt.encode('cp1250')
+    return (b + b' ' * width)[:width]
+table("Cereri.dbf", 20000, 700, [(b"IDCERE", 8), (b"NUMES", 30)])
+table("Adulti.dbf", 34000, 260, [(b"IDADULT", 8), (b"NUMEA", 30)])
+table("Copii.dbf", 30000, 180, [(b"IDCOPIL", 8), (b"NUMEC", 30)])
+table("Dispozitii.dbf", 46000, 220, [(b"IDDISP", 8)])
+table("CereriOld.dbf", 26000, 700, [(b"IDCERE", 8)])
+table("AdultiOld.dbf", 44000, 260, [(b"IDADULT", 8)])
+table("CopiiOld.dbf", 39000, 180, [(b"IDCOPIL", 8)])
+table("Fise.dbf", 12000, 300, [(b"IDFISA", 8)])
+table("Acte.dbf", 9000, 200, [(b"IDACT", 8)])
+table("Log.dbf", 90000, 120, [(b"DATA", 8)])
+for n in ["Cereri", "Adulti", "Copii"]:
+    open(os.path.join(out, n + ".mdx"), "wb").write(bytes(4096))
+open(os.path.join(out, "QOR.set"), "w").write("[INDEX]\nIDCERE=20001\n[CONST]\nAzi=45000\n")
+PY
+fi
+
+# The gzip side packs the same files the archive holds (non-empty, no .mdx,
+# index flag cleared), so both compress the same bytes.
+same=$work/same
+mkdir -p "$same"
+for f in "$data"/*; do
+    [ -s "$f" ] || continue
+    case "${f,,}" in *.mdx) continue ;; esac
+    cp "$f" "$same/"
+    case "${f,,}" in *.dbf) printf '\0' | dd of="$same/$(basename "$f")" bs=1 seek=28 conv=notrunc status=none ;; esac
+done
+total=$(du -cb "$same"/* | tail -1 | cut -f1)
+
+now() { date +%s.%N; }
+best() { python3 -c "import sys; print(min(float(x) for x in sys.argv[1:]))" "$@"; }
+ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
+
+ours_b=(); gz_b=(); ours_u=(); gz_u=(); cpu_b=()
+for ((i = 0; i < ROUNDS; i++)); do
+    rm -rf "$work/a.qor" "$work/gz" "$work/u1" "$work/u2"; mkdir -p "$work/gz" "$work/u2"
+    t0=$(now)
+    "$QORCTL" backup "$data" "$work/a.qor" >/dev/null
+    t1=$(now)
+    cpu=$( { TIMEFORMAT='%U %S'; time "$QORCTL" backup "$data" "$work/b.qor" >/dev/null; } 2>&1 )
+    t2=$(now)
+    for f in "$same"/*; do gzip -9 -c "$f" >"$work/gz/$(basename "$f").gz"; done
+    t3=$(now)
+    "$QORCTL" unpack "$work/a.qor" "$work/u1" >/dev/null
+    t4=$(now)
+    for f in "$work/gz"/*.gz; do b=$(basename "$f" .gz); gzip -dc "$f" >"$work/u2/$b"; done
+    t5=$(now)
+    ours_b+=("$(python3 -c "print($t1-$t0)")"); gz_b+=("$(python3 -c "print($t3-$t2)")")
+    ours_u+=("$(python3 -c "print($t4-$t3)")"); gz_u+=("$(python3 -c "print($t5-$t4)")")
+    cpu_b+=("$(python3 -c "import sys; u,s=map(float,sys.argv[1:]); print(u+s)" $cpu)")
+    cmp -s "$work/a.qor" "$work/b.qor" || { echo "two backups of the same data differ" >&2; exit 1; }
+    diff -r "$work/u1" "$same" >/dev/null || { echo "unpacked files differ from the data" >&2; exit 1; }
+done
+
+ob=$(best "${ours_b[@]}"); gb=$(best "${gz_b[@]}"); ou=$(best "${ours_u[@]}"); gu=$(best "${gz_u[@]}")
+cb=$(best "${cpu_b[@]}")
+asize=$(stat -c %s "$work/a.qor"); gsize=$(du -cb "$work/gz"/* | tail -1 | cut -f1)
+echo "data: $source_kind, $(ls "$same" | wc -l) files, $total bytes; $(nproc) cores; best of $ROUNDS"
+echo "backup: qorctl ${ob}s, gzip -9 ${gb}s, ratio $(ratio "$ob" "$gb") (target <= 0.60); cpu/wall $(ratio "$cb" "$ob")"
+echo "size:   archive $asize, gzip files $gsize, ratio $(python3 -c "print('%.4f' % ($asize/$gsize))") (target <= 1.01)"
+echo "unpack: qorctl ${ou}s, gzip -dc ${gu}s, ratio $(ratio "$ou" "$gu") (target <= 1.20)"
