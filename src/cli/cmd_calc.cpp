@@ -1,18 +1,27 @@
 // qorctl calc: the entitlement calculation of one household, with its sheet.
 // qorctl recalc: the silent recalculation of every application of a data folder.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "admin/admin_values.h"
+#include "app/settings.h"
+#include "app/startup.h"
 #include "calc/entitlement.h"
 #include "calc/entitlement_text.h"
 #include "calc/parameters.h"
+#include "calc/recalculation.h"
 #include "cli/command.h"
 #include "core/cp1250.h"
 #include "core/dates.h"
 #include "core/ini.h"
+#include "store/dbf_table.h"
+#include "store/store.h"
 
 namespace qor::cli {
 namespace {
@@ -99,6 +108,59 @@ int runCalc(const Args& args, Io& io) {
     for (const std::string& line : r.calculationSheet) io.out << line << '\n';
     io.out << "---\n" << formatEntitlementResult(r);
     return r.stopped ? kFailed : kOk;
+}
+
+std::string thisWorkstation() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+    const char* user = std::getenv("USER");
+    return startup::workstationUser(host, user ? user : "");
+}
+
+int runRecalc(const Args& args, Io& io);
+
+const Command kRecalc{
+    "recalc",
+    "recalculeaza ajutoarele tuturor cererilor dintr-un dosar de date",
+    "Utilizare: qorctl recalc DATADIR\n"
+    "\n"
+    "Recalculeaza, fara intrebari, ajutoarele tuturor cererilor din DATADIR/Cereri.dbf\n"
+    "cu parametrii de calcul din DATADIR/QOR.set (sectiunea CONST) si scrie in istoric\n"
+    "\"Recalculare Cereri.\". Toate cererile se scriu impreuna: daca scrierea esueaza,\n"
+    "nu se schimba nimic. O cerere al carei calcul se opreste ramane neschimbata.\n"
+    "\n"
+    "Afiseaza recalculate=N, modificate=N, neschimbate=N, apoi cate o linie\n"
+    "pentru fiecare cerere ramasa neschimbata.\n"
+    "Cod de iesire: 0 gata, 1 unele cereri au ramas neschimbate sau scrierea a esuat,\n"
+    "2 utilizare gresita.\n",
+    runRecalc,
+};
+QORCTL_COMMAND(kRecalc);
+
+int runRecalc(const Args& args, Io& io) {
+    if (args.size() != 1 || wantsHelp(args)) return usage(kRecalc, io);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(args[0], ec)) {
+        io.err << "Dosarul de date " << args[0] << " nu exista.\n";
+        return kUsage;
+    }
+    try {
+        Settings settings(settingsPathsFor(args[0]));
+        reloadCurrentAdminValues(settings);
+        std::shared_ptr<const AdminValues> admin = currentAdminValues();
+        store::Store store(args[0]);
+        RecalcOptions options;
+        options.user = thisWorkstation();
+        const RecalcOutcome o = recalculateAll(store, settings, admin->parameters, options);
+        io.out << "recalculate=" << o.recalculated << '\n';
+        io.out << "modificate=" << o.changed << '\n';
+        io.out << "neschimbate=" << o.skipped.size() << '\n';
+        for (const RecalcSkipped& s : o.skipped) io.out << "Cererea Nr. " << s.nrC << ": " << s.reason << '\n';
+        return o.skipped.empty() ? kOk : kFailed;
+    } catch (const std::exception& e) {
+        io.err << "Recalcularea nu s-a facut: " << e.what() << '\n';
+        return kFailed;
+    }
 }
 
 }  // namespace

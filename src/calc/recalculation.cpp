@@ -1,0 +1,147 @@
+#include "calc/recalculation.h"
+
+#include <algorithm>
+
+#include "app/messages.h"
+#include "app/settings.h"
+#include "calc/entitlement.h"
+#include "core/text.h"
+#include "store/change_log.h"
+#include "store/store.h"
+
+namespace qor {
+
+namespace {
+
+using store::Row;
+using store::Value;
+
+// The number of characters value takes in an N(width, decimals) field.
+bool fitsNumeric(Fixed value, const store::FieldDef& f) {
+    if (f.type != 'N') return true;
+    const int decimals = std::clamp(f.decimals, 0, 4);
+    const Fixed rounded = fixedRoundTo(value, decimals);
+    std::string text = std::to_string((rounded < 0 ? -(rounded / kFixedOne) : rounded / kFixedOne));
+    std::size_t len = text.size() + (rounded < 0 ? 1 : 0) + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
+    return len <= static_cast<std::size_t>(f.width);
+}
+
+const store::FieldDef* findField(const store::FieldList& fields, std::string_view name) {
+    for (const store::FieldDef& f : fields)
+        if (iequalsAscii(f.name, name)) return &f;
+    return nullptr;
+}
+
+std::string dateText(const Value& v) {
+    std::optional<Date> d = v.toDate();
+    return d ? formatDate(*d) : std::string();
+}
+
+EntitlementInput inputOf(const Row& r) {
+    EntitlementInput in;
+    in.nrC = r.text("NRC");
+    in.dataC = dateText(r["DATAC"]);
+    in.numeS = r.text("NUMES");
+    in.prenumeS = r.text("PRENUMES");
+    in.despartita = r.text("Despartita");
+    in.refuzaVMG = r.text("RefuzaVMG");
+    in.nuDoreste = trimView(r.text("QOR")) != "X";
+    in.tipPers = static_cast<int>(std::clamp<std::int64_t>(r.integer("TipPers"), -1000000, 1000000));
+    in.nrAdulti = r.fixed("NrAdulti");
+    in.nrCopii = r.fixed("NrCopii");
+    in.nrAdCalc = r.fixed("NrAdCalc");
+    in.nrCopCalc = r.fixed("NrCopCalc");
+    in.nrCopExcl = r.fixed("NrCopExcl");
+    in.vt = r.fixed("TVENIT");
+    in.stimulent = r.fixed("Stimulent");
+    in.bun7 = r.text("BUN7");
+    in.conturi = r.text("Conturi");
+    return in;  // no worker: the hours are not stored
+}
+
+const char* const kSelect =
+    "SELECT rowid, IDCERE, NRC, DATAC, NUMES, PRENUMES, Despartita, RefuzaVMG, QOR, TipPers, NrAdulti, NrCopii, "
+    "NrAdCalc, NrCopCalc, NrCopExcl, TVENIT, Stimulent, BUN7, Conturi, AjutIncl, AjutFam, TAJUT, VenitLAj "
+    "FROM Cereri ORDER BY rowid";
+const char* const kUpdate = "UPDATE Cereri SET AjutIncl=?, AjutFam=?, VenitLAj=?, TAJUT=? WHERE rowid=?";
+
+}  // namespace
+
+std::string recalcEndMessage(const RecalcOutcome& o) {
+    std::string text = "\nCererile au fost recalculate cu noile actualizari.";
+    if (o.skipped.empty()) return text;
+    const std::size_t n = o.skipped.size();
+    text += '\n';
+    if (n == 1) {
+        text += "O cerere a ramas nerecalculata";
+    } else {
+        text += std::to_string(n);
+        text += " cereri au ramas nerecalculate";
+    }
+    text += " (Nr. ";
+    const std::size_t shown = std::min<std::size_t>(n, 10);
+    for (std::size_t i = 0; i < shown; ++i) text += (i ? ", " : "") + o.skipped[i].nrC;
+    if (shown < n) text += ", ...";
+    text += "):\n" + o.skipped.front().reason;
+    return text;
+}
+
+RecalcOutcome recalculateAll(store::Store& store, const Settings& settings, const CalcParameters& params,
+                             const RecalcOptions& options) {
+    RecalcOutcome outcome;
+    Messages* messages = options.interactive ? options.messages : nullptr;
+    if (options.interactive) {
+        const int answer = messages ? messages->ask(kRecalcCaption, "\nDoriti sa recalculam toate Cererile?",
+                                                    MessageKind::Confirmation, kButtonDa | kButtonNu)
+                                    : kAnswerRenunt;
+        if (answer != kAnswerDa) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+    }
+
+    const store::FieldList fields = store.fieldsOf("Cereri");
+    const store::FieldDef* targets[] = {findField(fields, "AjutIncl"), findField(fields, "AjutFam"),
+                                        findField(fields, "VenitLAj"), findField(fields, "TAJUT")};
+    const SheetSigner noSigner{{}, {}};
+    const EntitlementOptions amountsOnly{false};
+
+    store::inTransaction(store, [&] {
+        const store::Rows rows = store.query(kSelect);
+        for (const Row& r : rows) {
+            ++outcome.visited;
+            const EntitlementResult res = calculateEntitlement(inputOf(r), params, noSigner, amountsOnly);
+            if (res.stopped) {
+                outcome.skipped.push_back({r.integer("IDCERE"), r.text("NRC"), res.error});
+                continue;
+            }
+            const Fixed values[] = {fixedFromInt(res.ajInc), fixedFromInt(res.ajFam), res.vaj,
+                                    fixedFromInt(res.total())};
+            bool fits = true;
+            for (int i = 0; i < 4; ++i)
+                if (targets[i] && !fitsNumeric(values[i], *targets[i])) fits = false;
+            if (!fits) {
+                outcome.skipped.push_back({r.integer("IDCERE"), r.text("NRC"),
+                                           "Rezultatele cererii Nr. " + r.text("NRC") +
+                                               " nu incap in campurile tabelei Cereri."});
+                continue;
+            }
+            if (r.isNull("AjutIncl") || r.isNull("AjutFam") || r.isNull("TAJUT") || r.isNull("VenitLAj") ||
+                r.integer("AjutIncl") != res.ajInc || r.integer("AjutFam") != res.ajFam ||
+                r.integer("TAJUT") != res.total() || r.fixed("VenitLAj") != res.vaj)
+                ++outcome.changed;
+            store.exec(kUpdate, {Value(static_cast<long long>(res.ajInc)), Value(static_cast<long long>(res.ajFam)),
+                                 Value::fixed(res.vaj), Value(static_cast<long long>(res.total())),
+                                 Value(static_cast<long long>(r.integer("rowid")))});
+            ++outcome.recalculated;
+        }
+    });
+
+    if (messages)
+        messages->ask(kRecalcCaption, recalcEndMessage(outcome),
+                      outcome.skipped.empty() ? MessageKind::Information : MessageKind::Warning, kButtonOk);
+    store::LogAction(store, settings, kRecalcLogText, options.user, options.clock ? options.clock() : localNow());
+    return outcome;
+}
+
+}  // namespace qor
