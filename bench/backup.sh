@@ -82,35 +82,38 @@ for f in "$data"/*; do
 done
 total=$(du -cb "$same"/* | tail -1 | cut -f1)
 
-now() { date +%s.%N; }
-best() { python3 -c "import sys; print(min(float(x) for x in sys.argv[1:]))" "$@"; }
-ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
+# measure VAR CMD...: runs CMD, appends "wall cpu" (seconds) to the array VAR.
+measure() {
+    local -n acc=$1; shift
+    local t
+    t=$( { TIMEFORMAT='%R %U %S'; time "$@" >/dev/null; } 2>&1 | tail -1)
+    acc+=("$(awk '{printf "%.3f %.3f", $1, $2 + $3}' <<<"$t")")
+}
+gzip_all() { for f in "$same"/*; do gzip -9 -c "$f" >"$work/gz/$(basename "$f").gz"; done; }
+gunzip_all() { for f in "$work/gz"/*.gz; do gzip -dc "$f" >"$work/u2/$(basename "$f" .gz)"; done; }
+# best FIELD VALUES...: the smallest of one field (1 wall, 2 cpu) over the rounds.
+best() { local k=$1; shift; printf '%s\n' "$@" | awk -v k="$k" 'NR == 1 || $k < m { m = $k } END { print m }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-ours_b=(); gz_b=(); ours_u=(); gz_u=(); cpu_b=()
+load=$(cut -d' ' -f1 /proc/loadavg)
+ours_b=(); gz_b=(); ours_u=(); gz_u=()
 for ((i = 0; i < ROUNDS; i++)); do
-    rm -rf "$work/a.qor" "$work/gz" "$work/u1" "$work/u2"; mkdir -p "$work/gz" "$work/u2"
-    t0=$(now)
-    "$QORCTL" backup "$data" "$work/a.qor" >/dev/null
-    t1=$(now)
-    cpu=$( { TIMEFORMAT='%U %S'; time "$QORCTL" backup "$data" "$work/b.qor" >/dev/null; } 2>&1 )
-    t2=$(now)
-    for f in "$same"/*; do gzip -9 -c "$f" >"$work/gz/$(basename "$f").gz"; done
-    t3=$(now)
-    "$QORCTL" unpack "$work/a.qor" "$work/u1" >/dev/null
-    t4=$(now)
-    for f in "$work/gz"/*.gz; do b=$(basename "$f" .gz); gzip -dc "$f" >"$work/u2/$b"; done
-    t5=$(now)
-    ours_b+=("$(python3 -c "print($t1-$t0)")"); gz_b+=("$(python3 -c "print($t3-$t2)")")
-    ours_u+=("$(python3 -c "print($t4-$t3)")"); gz_u+=("$(python3 -c "print($t5-$t4)")")
-    cpu_b+=("$(python3 -c "import sys; u,s=map(float,sys.argv[1:]); print(u+s)" $cpu)")
-    cmp -s "$work/a.qor" "$work/b.qor" || { echo "two backups of the same data differ" >&2; exit 1; }
+    rm -rf "$work/a.qor" "$work/b.qor" "$work/gz" "$work/u1" "$work/u2"; mkdir -p "$work/gz" "$work/u2"
+    measure ours_b "$QORCTL" backup "$data" "$work/a.qor"
+    measure gz_b gzip_all
+    measure ours_u "$QORCTL" unpack "$work/a.qor" "$work/u1"
+    measure gz_u gunzip_all
+    "$QORCTL" backup --threads 1 "$data" "$work/b.qor" >/dev/null
+    cmp -s "$work/a.qor" "$work/b.qor" || { echo "parallel and sequential archives differ" >&2; exit 1; }
     diff -r "$work/u1" "$same" >/dev/null || { echo "unpacked files differ from the data" >&2; exit 1; }
 done
 
-ob=$(best "${ours_b[@]}"); gb=$(best "${gz_b[@]}"); ou=$(best "${ours_u[@]}"); gu=$(best "${gz_u[@]}")
-cb=$(best "${cpu_b[@]}")
+ob=$(best 1 "${ours_b[@]}"); gb=$(best 1 "${gz_b[@]}"); ou=$(best 1 "${ours_u[@]}"); gu=$(best 1 "${gz_u[@]}")
+obc=$(best 2 "${ours_b[@]}"); gbc=$(best 2 "${gz_b[@]}"); ouc=$(best 2 "${ours_u[@]}"); guc=$(best 2 "${gz_u[@]}")
 asize=$(stat -c %s "$work/a.qor"); gsize=$(du -cb "$work/gz"/* | tail -1 | cut -f1)
-echo "data: $source_kind, $(ls "$same" | wc -l) files, $total bytes; $(nproc) cores; best of $ROUNDS"
-echo "backup: qorctl ${ob}s, gzip -9 ${gb}s, ratio $(ratio "$ob" "$gb") (target <= 0.60); cpu/wall $(ratio "$cb" "$ob")"
-echo "size:   archive $asize, gzip files $gsize, ratio $(python3 -c "print('%.4f' % ($asize/$gsize))") (target <= 1.01)"
-echo "unpack: qorctl ${ou}s, gzip -dc ${gu}s, ratio $(ratio "$ou" "$gu") (target <= 1.20)"
+echo "data: $source_kind, $(ls "$same" | wc -l) files, $total bytes; $(nproc) cores, load $load at start; best of $ROUNDS"
+echo "backup: qorctl ${ob}s wall ${obc}s cpu; gzip -9 ${gb}s wall ${gbc}s cpu"
+echo "        wall ratio $(ratio "$ob" "$gb") (target <= 0.60), cpu ratio $(ratio "$obc" "$gbc"), cores used $(ratio "$obc" "$ob")"
+echo "size:   archive $asize, gzip files $gsize, ratio $(awk -v a="$asize" -v b="$gsize" 'BEGIN { printf "%.4f", a / b }') (target <= 1.01)"
+echo "unpack: qorctl ${ou}s wall ${ouc}s cpu; gzip -dc ${gu}s wall ${guc}s cpu"
+echo "        wall ratio $(ratio "$ou" "$gu") (target <= 1.20), cpu ratio $(ratio "$ouc" "$guc")"

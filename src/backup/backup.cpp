@@ -81,7 +81,7 @@ BackupResult MakeBackup(const fs::path& archive, const fs::path& dataDir, const 
         for (const auto& f : archivableFiles(dataDir, &r.skipped)) {
             if (hasExtension(f, ".mdx")) continue;
             fs::path copy = *scratch / f.filename();
-            copyFileSynced(f, copy);
+            copyFile(f, copy, false);  // a scratch copy
             if (hasExtension(f, ".dbf")) clearIndexFlag(copy);
         }
     } catch (const std::exception& e) {
@@ -153,7 +153,7 @@ void swapIn(const fs::path& restored, const fs::path& dataDir, const fs::path& b
         for (const auto& f : incoming) {
             std::string name = f.filename().string();
             copied.push_back(name);
-            copyFileSynced(f, dataDir / name);
+            copyFile(f, dataDir / name, true);
         }
     } catch (const std::exception& e) {
         bool undone = true;

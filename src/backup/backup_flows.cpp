@@ -69,7 +69,7 @@ void installArchive(const fs::path& from, const fs::path& target, bool noReplace
     fs::path part = target;
     part += ".part" + std::to_string(::getpid());
     RemoveFile cleanup{part};
-    copyFileSynced(from, part);
+    copyFile(from, part, true);
     if (noReplace) {
         // link() claims the name only when it is free, even on a shared folder.
         if (::link(part.c_str(), target.c_str()) == 0) return;

@@ -81,7 +81,7 @@ void syncFd(int fd, const fs::path& what) {
         throw BackupError(ioMessage("Nu pot scrie fisierul", what, errno));
 }
 
-void copyFileSynced(const fs::path& from, const fs::path& to) {
+void copyFile(const fs::path& from, const fs::path& to, bool sync) {
     Fd in = openForRead(from);
     // Remove whatever is there first (a link is removed, not followed).
     std::error_code ec;
@@ -93,14 +93,14 @@ void copyFileSynced(const fs::path& from, const fs::path& to) {
         if (r == 0) break;
         writeAll(out.get(), buf.data(), r, to);
     }
-    syncFd(out.get(), to);
+    if (sync) syncFd(out.get(), to);
     out.closeChecked(to);
 }
 
 void moveFile(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) == 0) return;
     if (errno != EXDEV) throw BackupError(ioMessage("Nu pot muta fisierul", from, errno));
-    copyFileSynced(from, to);
+    copyFile(from, to, true);
     if (::unlink(from.c_str()) != 0) {
         int err = errno;
         std::error_code ec;

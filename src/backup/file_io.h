@@ -49,9 +49,9 @@ void readExact(int fd, void* buf, std::size_t n, const std::filesystem::path& wh
 void writeAll(int fd, const void* buf, std::size_t n, const std::filesystem::path& what);
 void syncFd(int fd, const std::filesystem::path& what);
 
-// Copies a file (replacing the target, never following a link there) and
-// syncs the copy. Throws BackupError.
-void copyFileSynced(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies a file (replacing the target, never following a link there), and
+// syncs the copy when asked. Throws BackupError.
+void copyFile(const std::filesystem::path& from, const std::filesystem::path& to, bool sync);
 // Renames, or copies and deletes the source when the two are on different
 // file systems. Throws BackupError.
 void moveFile(const std::filesystem::path& from, const std::filesystem::path& to);
