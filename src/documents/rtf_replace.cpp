@@ -112,7 +112,8 @@ struct FillState {
     std::vector<long> cursor;       // by run start
     std::vector<char> finished;     // runs whose last value this model line has used
     std::vector<char> usedUp;       // the same, as of the previous copy of the line
-    explicit FillState(std::size_t n) : cursor(n, -1), finished(n, 0), usedUp(n, 0) {}
+    std::vector<char> seen;         // runs found in the copy being filled
+    explicit FillState(std::size_t n) : cursor(n, -1), finished(n, 0), usedUp(n, 0), seen(n, 0) {}
     bool anyCursor() const {
         for (long c : cursor)
             if (c >= 0) return true;
@@ -127,6 +128,7 @@ std::string replaceLine(std::string line, const std::vector<std::string>& names,
                         const std::vector<std::string>& values, const Groups& g, FillState& st) {
     bool anyFound = false;
     const std::size_t n = names.size();
+    std::fill(st.seen.begin(), st.seen.end(), 0);
     for (std::size_t k = 0; k < n; ++k) {
         const std::string& name = names[k];
         const std::size_t s = g.start[k];
@@ -134,6 +136,7 @@ std::string replaceLine(std::string line, const std::vector<std::string>& names,
         std::size_t pos = findNoCase(line, name, 0);
         while (pos != std::string::npos) {
             anyFound = true;
+            st.seen[s] = 1;
             std::string value;
             bool counted = true;
             if (e > s && st.usedUp[s]) {
@@ -164,6 +167,10 @@ std::string replaceLine(std::string line, const std::vector<std::string>& names,
         }
     }
     if (!anyFound) st.clearCursors();
+    // A run whose name came only from another name's value may be missing
+    // from the next copy: it ends here, or the line would repeat for ever.
+    for (std::size_t i = 0; i < n; ++i)
+        if (st.cursor[i] >= 0 && !st.seen[i]) st.cursor[i] = -1;
     return line;
 }
 

@@ -89,6 +89,8 @@ const FillCase kCases[] = {
     {"empty model lines are not written", {"a", "", "b"}, {}, {"a", "b"}},
     {"a line without names is written once", {"\\pard text\\par", "."}, {{"[A]", "1"}, {"[A]", "2"}},
      {"\\pard text\\par", "."}},
+    {"a multi-valued name that came from another value ends with it", {"[A]", "."},
+     {{"[A]", "x [B]"}, {"[A]", "y"}, {"[B]", "b1"}, {"[B]", "b2"}}, {"x b1", "y", "."}},
     {"names may repeat apart: the first value fills the line", {"[A] [B]", "."},
      {{"[A]", "1"}, {"[B]", "x"}, {"[A]", "2"}}, {"1 x", "."}},
 };
