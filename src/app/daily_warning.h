@@ -24,7 +24,7 @@ bool runOnce(const Settings& settings, DayNumber today, const std::function<void
 // numbers (a setting; empty gives no telephone line).
 std::vector<std::string> warningLines(const std::string& phones);
 
-// The default support numbers shown when none are configured.
-inline constexpr const char* kDefaultSupportPhones = "0237 000 000, 0740 000 000";
+// Where the support numbers are kept: CONST/TELSUPORT of DataDir/QOR.set.
+inline constexpr const char* kPhonesKey = "TELSUPORT";
 
 }  // namespace qor::dailywarning

@@ -1,20 +1,105 @@
 // QOR: the case-management program.
 #include <QApplication>
+#include <QDate>
+#include <QLocale>
 #include <QTextStream>
+#include <QTimer>
+#include <QToolTip>
+#include <exception>
 
-#include "app/placeholder_window.h"
+#include "app/app_icon.h"
+#include "app/main_window.h"
+#include "app/run_context.h"
+#include "app/single_instance.h"
+#include "app/splash.h"
+#include "app/startup_sequence.h"
+#include "app/ui_services.h"
+
+using namespace qor;
+using namespace qor::ui;
+
+namespace {
+
+Date today() {
+    const QDate t = QDate::currentDate();
+    return Date{t.year(), t.month(), t.day()};
+}
+
+// The whole run after the splash is shown: the start-up sequence, the main
+// window, the clean-up. Returns the exit code.
+int runProgram(SplashWindow& splash, MainWindow& main) {
+    ProgramStartupHooks hooks(&splash);
+    startup::StartupInput in;
+    in.values = initialRunValues();
+    in.exePath = QCoreApplication::applicationFilePath().toStdString();
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    for (const QString& a : args) in.arguments.push_back(a.toStdString());
+    in.today = today();
+    run().setValues(in.values);
+
+    const startup::StartupResult r = startup::runStartupSequence(in, hooks);
+    run().setValues(r.values);
+    if (r.end == startup::StartupEnd::InstallerStarted) return 0;
+    if (r.end == startup::StartupEnd::Stop) {
+        run().closeStore();
+        startup::cleanUpAtExit(r.values);
+        return 1;
+    }
+    main.setModeText(hooks.status.isEmpty() ? qs(startup::statusText(r.values)) : hooks.status);
+    splash.hide();
+    int code = 0;
+    try {
+        main.runModal();
+    } catch (const std::exception& e) {
+        prompts().message(QStringLiteral("Q.O.R."), QString::fromStdString(e.what()), MessageKind::Error);
+        code = 1;
+    }
+    run().closeStore();
+    startup::cleanUpAtExit(run().values());
+    if (!run().values().backupWorkFolder.empty()) startup::removeFolderWhole(run().values().backupWorkFolder);
+    return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QStringList args = app.arguments();
+    QApplication::setApplicationName(QStringLiteral("QOR"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Q.O.R."));
+    QApplication::setOrganizationName(QStringLiteral("QOR"));
+    QStringList args = QApplication::arguments();
     if (args.contains("--help") || args.contains("-h")) {
         QTextStream(stdout) << "Utilizare: QOR [ARHIVA.qor]\n\n"
                                "Programul de evidenta a cererilor de venit minim de incluziune.\n"
-                               "In aceasta versiune fereastra principala este inca goala: ecranele\n"
-                               "vin odata cu lucrarile lor. Nucleul se poate folosi prin qorctl.\n";
+                               "Cu o arhiva .qor ca argument, programul lucreaza pe o copie a ei.\n"
+                               "QOR_HOME alege dosarul programului (cu datele in QOR_HOME/Data).\n";
         return 0;
     }
-    qor::ui::PlaceholderWindow w("Q.O.R.  ver.1.0167");
-    w.show();
-    return app.exec();
+    // Numbers and dates are written the program's way, whatever the desktop's language.
+    QLocale::setDefault(QLocale::c());
+    QApplication::setWindowIcon(appIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance;
+    if (!instance.claim()) return 0;
+
+    QPalette tip = QToolTip::palette();
+    tip.setColor(QPalette::ToolTipBase, Qt::white);
+    tip.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(tip);
+
+    SplashWindow splash;
+    MainWindow main;
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {
+        bringForward(main.isVisible() ? static_cast<QWidget*>(&main) : &splash);
+    });
+    splash.show();
+    int code = 0;
+    QTimer::singleShot(1000, &splash, [&] {
+        code = runProgram(splash, main);
+        QApplication::exit(code);
+    });
+    app.exec();
+    return code;
 }

@@ -1,19 +1,16 @@
-// VuRedir: the update program.
+// VuRedir: the update program, started by QOR with five arguments.
 #include <QApplication>
 #include <QTextStream>
-
-#include "app/placeholder_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.contains("--help") || args.contains("-h")) {
-        QTextStream(stdout) << "Utilizare: VuRedir ...\n\n"
-                               "Programul de actualizare al QOR. In aceasta versiune arata doar o\n"
-                               "fereastra goala; cautarea actualizarilor nu este inca facuta.\n";
+        QTextStream(stdout) << "Utilizare: VuRedir PRODUS VERSIUNE JUDET LOCALITATE OBS\n\n"
+                               "Programul de actualizare al QOR; il porneste QOR. Cautarea\n"
+                               "actualizarilor vine intr-o versiune urmatoare.\n";
         return 0;
     }
-    qor::ui::PlaceholderWindow w("VuRedir");
-    w.show();
-    return app.exec();
+    // Started by hand (fewer than five arguments): nothing to do.
+    return 0;
 }

@@ -1,0 +1,62 @@
+#include "admin/admin_gate.h"
+
+#include <exception>
+
+#include "admin/admin_checks.h"
+#include "admin/admin_screen.h"
+#include "admin/admin_values.h"
+#include "admin/password/password.h"
+#include "app/run_context.h"
+#include "app/ui_services.h"
+
+namespace qor::ui {
+
+bool passAdministrationGate(QWidget* parent) {
+    std::string stored;
+    try {
+        stored = password::storedPassword(run().settings());
+    } catch (const std::exception&) {
+    }
+    std::optional<std::string> typed;
+    if (password::needsPrompt(stored)) {
+        const std::optional<QString> t = prompts().askPassword(parent);
+        if (t) typed = t->toStdString();
+    }
+    switch (password::gate(stored, typed)) {
+        case password::GateResult::NoPassword:
+            prompts().message(QStringLiteral("Administrare"), QStringLiteral("\n    ATENTIE!\nNu aveti nici o parola!"),
+                              MessageKind::Warning);
+            return true;
+        case password::GateResult::Cancelled:
+            return false;
+        case password::GateResult::EmptyTyped:
+            prompts().message(QStringLiteral("Bine ati venit!"), QStringLiteral("Nu aveti dreptul sa modificati datele!"),
+                              MessageKind::Warning);
+            return false;
+        case password::GateResult::Wrong:
+            prompts().message(QStringLiteral("Greseala!"), QStringLiteral("PAROLA INCORECTA !"), MessageKind::Error);
+            return false;
+        case password::GateResult::Correct:
+            return true;
+    }
+    return false;
+}
+
+bool remindUnitName(QWidget* parent) {
+    const auto values = currentAdminValues();
+    const auto m = admin::unitNameReminder(values ? values->unitate : std::string(), "Administrare");
+    if (!m) return false;
+    if (prompts().ask(m->caption, m->text, static_cast<MessageKind>(m->kind), kButtonDa | kButtonNu) == kAnswerDa)
+        return openAdministration(parent);
+    return false;
+}
+
+void reloadAdministration() { reloadCurrentAdminValues(run().settings()); }
+
+bool openAdministration(QWidget* parent) {
+    AdminScreen screen(parent);
+    screen.exec();
+    return screen.endProgram();
+}
+
+}  // namespace qor::ui

@@ -1,0 +1,397 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+
+#include "admin/admin_gate.h"
+#include "admin/admin_screen.h"
+#include "app/actions.h"
+#include "app/app_icon.h"
+#include "app/daily_warning.h"
+#include "app/history_view.h"
+#include "app/run_context.h"
+#include "app/ui_services.h"
+#include "backup/backup_flows.h"
+#include "backup/backup_window.h"
+#include "documents/documents_menu.h"
+
+namespace qor::ui {
+
+namespace fs = std::filesystem;
+
+QAction* addEntry(QMenu* menu, const QString& text, std::function<void()> action) {
+    QAction* a = menu->addAction(text);
+    if (action) {
+        QObject::connect(a, &QAction::triggered, menu, [action] { action(); });
+    } else {
+        a->setEnabled(false);
+        a->setToolTip(QString::fromUtf8(kNotYetHint));
+        a->setStatusTip(QString::fromUtf8(kNotYetHint));
+    }
+    return a;
+}
+
+namespace {
+
+QToolButton* makeButton(QWidget* parent, const QString& caption, const QString& hint, QStyle::StandardPixmap pic) {
+    auto* b = new QToolButton(parent);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    b->setIcon(parent->style()->standardIcon(pic));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(b->fontMetrics().averageCharWidth() * 14);
+    b->setFocusPolicy(Qt::StrongFocus);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+// An entry reached through the registry of other parts' screens.
+std::function<void()> registered(QWidget* parent, const QString& name) {
+    Action a = findAction(name);
+    if (!a) return {};
+    return [a, parent] { a(parent); };
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(qs(startup::mainWindowCaption()));
+    setWindowIcon(appIcon());
+    buildButtons();
+    buildReportsMenu();
+    buildUtilitiesMenu();
+
+    exitPanel_ = new QLabel(QStringLiteral("ESC - Iesire din program"), this);
+    modePanel_ = new QLabel(QStringLiteral("Lucru local."), this);
+    modePanel_->setObjectName("modePanel");
+    statusBar()->addWidget(exitPanel_);
+    statusBar()->addWidget(modePanel_, 1);
+    statusBar()->setSizeGripEnabled(false);
+    fitToScreenWidth();
+}
+
+void MainWindow::buildButtons() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 6, 12, 6);
+    row->setSpacing(4);
+    records_ = makeButton(bar, QStringLiteral("Evidenta"), QStringLiteral("Evidenta ajutoare."),
+                          QStyle::SP_FileDialogDetailedView);
+    reportsButton_ = makeButton(bar, QStringLiteral("Rapoarte"), QStringLiteral("Rapoarte diverse."),
+                                QStyle::SP_FileDialogContentsView);
+    utilitiesButton_ = makeButton(bar, QStringLiteral("Utilitare"),
+                                  QStringLiteral("Operatii cu datele. Sugestii. Explicatii. Legislatie."),
+                                  QStyle::SP_DriveHDIcon);
+    admin_ = makeButton(bar, QStringLiteral("Administrare"), QStringLiteral("Administrare program."),
+                        QStyle::SP_VistaShield);
+    exit_ = makeButton(bar, QStringLiteral("Iesire"), QStringLiteral("Inchide programul."),
+                       QStyle::SP_DialogCloseButton);
+    for (QToolButton* b : {records_, reportsButton_, utilitiesButton_, admin_, exit_}) row->addWidget(b);
+    row->addStretch(1);
+    date_ = new QLabel(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), bar);
+    date_->setObjectName("date");
+    QFont df = date_->font();
+    df.setPointSizeF(df.pointSizeF() * 2.2);
+    df.setBold(true);
+    date_->setFont(df);
+    date_->setStyleSheet("color: palette(highlight);");
+    row->addWidget(date_);
+    setCentralWidget(bar);
+
+    records_->setVisible(false);
+    reportsButton_->setVisible(false);
+    utilitiesButton_->setVisible(false);
+    if (!findAction(names::kRecords)) {
+        records_->setEnabled(false);
+        records_->setToolTip(QString::fromUtf8(kNotYetHint));
+    }
+    connect(records_, &QToolButton::clicked, this, &MainWindow::recordsClicked);
+    connect(admin_, &QToolButton::clicked, this, &MainWindow::administrationClicked);
+    connect(exit_, &QToolButton::clicked, this, &MainWindow::close);
+}
+
+void MainWindow::buildReportsMenu() {
+    reports_ = new QMenu(QStringLiteral("Rapoarte"), this);
+    reports_->setToolTipsVisible(true);
+    auto entry = [this](QMenu* m, const QString& text, const QString& key) {
+        return addEntry(m, text, registered(this, key));
+    };
+    const QString R = QStringLiteral("Rapoarte/");
+    QMenu* ore = reports_->addMenu(QStringLiteral("Ore de munca"));
+    ore->setToolTipsVisible(true);
+    QMenu* bord = ore->addMenu(QStringLiteral("Borderou Ore de munca"));
+    QMenu* pont = ore->addMenu(QStringLiteral("Fisa de pontaj"));
+    for (QMenu* m : {bord, pont}) {
+        m->setToolTipsVisible(true);
+        const QString base = R + "Ore de munca/" + m->title() + "/";
+        entry(m, QStringLiteral("Pentru Cererile aflate in plata"), base + "Pentru Cererile aflate in plata");
+        entry(m, QStringLiteral("Pentru situatia actualizata in Cereri"),
+              base + "Pentru situatia actualizata in Cereri");
+    }
+    QMenu* ajpis = reports_->addMenu(QStringLiteral("AJPIS"));
+    ajpis->setToolTipsVisible(true);
+    for (const char* t : {"Borderou Ore de munca pentru AJPIS", "Anexa Acordari pe luni", "Raport AJPIS Vrancea"})
+        entry(ajpis, QString::fromUtf8(t), R + "AJPIS/" + t);
+    reports_->addSeparator();
+    for (const char* t : {"Stat de plata", "Fise de calcul - toate cererile", "Lista persoanelor beneficiare de Q.O.R.",
+                          "Lista Copiilor beneficiari de Tichete prescolari", "Scutiti de munca",
+                          "Borderou acte care expira", "Formularul F 2201 ANAF - XML"})
+        entry(reports_, QString::fromUtf8(t), R + t);
+    reports_->addSeparator();
+    QMenu* a6 = reports_->addMenu(QStringLiteral("Anexa 6 - Raport anual PAC"));
+    a6->setToolTipsVisible(true);
+    entry(a6, QStringLiteral("Arata Anexa 6"), R + "Anexa 6 - Raport anual PAC/Arata Anexa 6");
+    entry(a6, QStringLiteral("Initializeaza Anexa 6"), R + "Anexa 6 - Raport anual PAC/Initializeaza Anexa 6");
+    entry(reports_, QStringLiteral("Anexa 7 - Lista copiilor - unitati de invatamnt"),
+          R + "Anexa 7 - Lista copiilor - unitati de invatamnt");
+    QMenu* a9 = reports_->addMenu(QStringLiteral("Anexa 9 - Solicitare AJOFM"));
+    a9->setToolTipsVisible(true);
+    entry(a9, QStringLiteral("Solicitari noi"), R + "Anexa 9 - Solicitare AJOFM/Solicitari noi");
+    entry(a9, QStringLiteral("Toate solicitarile"), R + "Anexa 9 - Solicitare AJOFM/Toate solicitarile");
+    reports_->addSeparator();
+    addReferenceMenus(reports_, this);
+
+    reportsButton_->setMenu(reports_);
+    reportsButton_->setPopupMode(QToolButton::InstantPopup);
+}
+
+void MainWindow::buildUtilitiesMenu() {
+    utilities_ = new QMenu(QStringLiteral("Utilitare"), this);
+    utilities_->setToolTipsVisible(true);
+    addEntry(utilities_, QStringLiteral("Salvare / Incarcare baza de date"), [this] { openBackupWindow(); });
+    addEntry(utilities_, QStringLiteral("Condica de sugestii"), registered(this, names::kSuggestions));
+    addEntry(utilities_, QStringLiteral("Istoricul modificarii datelor"), [this] { showHistory(); });
+    addEntry(utilities_, QStringLiteral("Verificare baza"), registered(this, names::kDataCheck));
+    utilities_->addSeparator();
+    addModelsMenu(utilities_, this);
+    utilitiesButton_->setMenu(utilities_);
+    utilitiesButton_->setPopupMode(QToolButton::InstantPopup);
+}
+
+QAction* MainWindow::findMenuAction(const QString& path) const {
+    QStringList parts = path.split('/');
+    if (parts.isEmpty()) return nullptr;
+    const QString top = parts.takeFirst();
+    QMenu* menu = top == QLatin1String("Rapoarte") ? reports_ : top == QLatin1String("Utilitare") ? utilities_ : nullptr;
+    while (menu && !parts.isEmpty()) {
+        const QString want = parts.takeFirst();
+        QAction* found = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == want) found = a;
+        }
+        if (!found) return nullptr;
+        if (parts.isEmpty()) return found;
+        menu = found->menu();
+    }
+    return nullptr;
+}
+
+QToolButton* MainWindow::button(const QString& caption) const {
+    for (QToolButton* b : {records_, reportsButton_, utilitiesButton_, admin_, exit_})
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+void MainWindow::setModeText(const QString& text) { modePanel_->setText(text); }
+
+void MainWindow::unlock() {
+    run().setAdminUnlocked(true);
+    admin_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    records_->setVisible(true);
+    reportsButton_->setVisible(true);
+    utilitiesButton_->setVisible(true);
+    fitToScreenWidth();
+}
+
+bool MainWindow::workButtonsShown() const { return !records_->isHidden(); }
+
+void MainWindow::administrationClicked() {
+    if (run().adminUnlocked()) {
+        if (openAdministration(this)) closeWithoutQuestions();
+        return;
+    }
+    if (passAdministrationGate(this)) unlock();
+}
+
+void MainWindow::recordsClicked() {
+    if (remindUnitName(this)) {
+        closeWithoutQuestions();
+        return;
+    }
+    if (Action a = findAction(names::kRecords)) a(this);
+}
+
+void MainWindow::openBackupWindow() {
+    BackupWindow w(this);
+    w.exec();
+    if (w.restored()) closeAfterRestore();
+}
+
+void MainWindow::showHistory() { HistoryView::showLog(this); }
+
+void MainWindow::closeAfterRestore() {
+    restored_ = true;
+    records_->setVisible(false);
+    close();
+}
+
+void MainWindow::closeWithoutQuestions() {
+    restored_ = true;
+    close();
+}
+
+exitflow::Situation MainWindow::exitSituation() const {
+    exitflow::Situation s;
+    const auto& v = run().values();
+    s.workButtonsShown = workButtonsShown();
+    s.backupMode = v.mode() == startup::Mode::Backup;
+    s.networkMode = v.mode() == startup::Mode::Network;
+    std::string stored;
+    try {
+        stored = run().settings().readMachineSetting("CALESALVARI");
+    } catch (const std::exception&) {
+    }
+    s.autoBackupFolderExists = exitflow::autoBackupFolderExists(stored);
+    return s;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    backupRequested_ = false;
+    if (!restored_) {
+        const exitflow::Question q = exitflow::questionFor(exitSituation());
+        int answer = kAnswerDa;
+        if (q != exitflow::Question::None) {
+            const exitflow::Prompt p = exitflow::promptFor(q);
+            answer = prompts().ask(p.caption, p.text, MessageKind::Confirmation, kButtonDa | kButtonNu);
+        }
+        const exitflow::Decision d = exitflow::decide(q, answer);
+        if (!d.close) {
+            e->ignore();
+            return;
+        }
+        backupRequested_ = d.makeBackup;
+    }
+    closed_ = true;
+    e->accept();
+    if (loop_) loop_->quit();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && !isMinimized()) fitToScreenWidth();
+}
+
+void MainWindow::fitToScreenWidth() {
+    if (isMaximized() || isFullScreen()) return;
+    QScreen* s = screen() ? screen() : QApplication::primaryScreen();
+    if (!s) return;
+    const QRect g = s->availableGeometry();
+    adjustSize();
+    resize(g.width(), sizeHint().height());
+    move(g.left(), g.top());
+}
+
+namespace {
+
+// The automatic backup's messages and the remote-copy hand-over.
+class ExitBackupUi : public backup::BackupUi {
+public:
+    explicit ExitBackupUi(QWidget* parent) : parent_(parent) {}
+    void message(const std::string& caption, const std::string& text, backup::MessageKind kind) override {
+        prompts().message(qs(caption), qs(text), static_cast<MessageKind>(kind));
+    }
+    bool ask(const std::string& caption, const std::string& text, backup::MessageKind kind) override {
+        // The remote copy is offered only when the program can make it.
+        if (caption == "Copie la Distanta" && !remoteCopy()) return false;
+        return prompts().confirm(qs(caption), qs(text), static_cast<MessageKind>(kind));
+    }
+    void progressText(const std::string& text) override { text_ = text; }
+    void progressStart(int maximum) override { progress().start(text_, maximum); }
+    void progressStep(int) override { progress().step(); }
+    void progressFinish() override { progress().finish(); }
+    void sendToServer(const fs::path& archive) override {
+        if (RemoteCopy r = remoteCopy()) r(parent_, archive);
+    }
+
+private:
+    QWidget* parent_;
+    std::string text_;
+};
+
+}  // namespace
+
+void MainWindow::makeExitBackup() {
+    const auto& v = run().values();
+    backup::AutomaticBackupRequest req;
+    req.dataDir = v.dataDir;
+    req.documentsDir = v.documentsDir;
+    req.openedArchive = v.mode() == startup::Mode::Backup ? v.openedBackupFile : fs::path();
+    try {
+        req.backupFolder = run().settings().readMachineSetting("CALESALVARI");
+    } catch (const std::exception&) {
+    }
+    const QDate t = QDate::currentDate();
+    req.today = Date{t.year(), t.month(), t.day()};
+    ExitBackupUi ui(this);
+    run().closeStore();
+    backup::AutomaticBackup(req, &ui);
+}
+
+void MainWindow::runModal() {
+    date_->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    fitToScreenWidth();
+    run().logAction(QStringLiteral("Pornire program"));
+    try {
+        reloadAdministration();
+    } catch (const std::exception&) {
+    }
+    show();
+    raise();
+    activateWindow();
+    try {
+        const Settings settings = run().settings();
+        const QDate t = QDate::currentDate();
+        const DayNumber today = toDayNumber(Date{t.year(), t.month(), t.day()});
+        dailywarning::runOnce(settings, today, [&] {
+            QStringList lines;
+            for (const std::string& l :
+                 dailywarning::warningLines(settings.readSetting("CONST", dailywarning::kPhonesKey)))
+                lines << qs(l);
+            prompts().dailyWarning(this, lines);
+        });
+    } catch (const std::exception&) {
+    }
+    if (!closed_) {
+        QEventLoop loop;
+        loop_ = &loop;
+        loop.exec();
+        loop_ = nullptr;
+    }
+    hide();
+    if (!restored_) run().logAction(QStringLiteral("Inchidere Program."));
+    if (backupRequested_) makeExitBackup();
+}
+
+}  // namespace qor::ui

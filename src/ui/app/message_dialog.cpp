@@ -1,0 +1,163 @@
+#include "app/message_dialog.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace qor::ui {
+
+namespace {
+
+MessageKind normalised(MessageKind k) {
+    switch (k) {
+        case MessageKind::Warning:
+        case MessageKind::Information:
+        case MessageKind::Confirmation:
+            return k;
+        default:
+            return MessageKind::Error;
+    }
+}
+
+QStyle::StandardPixmap pictureFor(MessageKind k) {
+    switch (normalised(k)) {
+        case MessageKind::Warning: return QStyle::SP_MessageBoxWarning;
+        case MessageKind::Information: return QStyle::SP_MessageBoxInformation;
+        case MessageKind::Confirmation: return QStyle::SP_MessageBoxQuestion;
+        default: return QStyle::SP_MessageBoxCritical;
+    }
+}
+
+}  // namespace
+
+QString MessageDialog::titleFor(MessageKind kind) {
+    switch (normalised(kind)) {
+        case MessageKind::Warning: return QStringLiteral("Atentie !");
+        case MessageKind::Information: return QStringLiteral("Informatie");
+        case MessageKind::Confirmation: return QStringLiteral("Confirmare");
+        default: return QStringLiteral("Eroare");
+    }
+}
+
+QColor MessageDialog::bandColour(MessageKind kind) {
+    switch (normalised(kind)) {
+        case MessageKind::Warning: return QColor(0x8b, 0x1a, 0x1a);       // dark red
+        case MessageKind::Information: return QColor(0x1f, 0x5f, 0xb4);   // blue
+        case MessageKind::Confirmation: return QColor(0x2e, 0x7d, 0x32);  // green
+        default: return QColor(0xd3, 0x2f, 0x2f);                         // red
+    }
+}
+
+MessageDialog::MessageDialog(const QString& caption, const QString& text, MessageKind kind, unsigned buttons,
+                             QWidget* parent)
+    : QDialog(parent), kind_(normalised(kind)) {
+    setWindowTitle(titleFor(kind_));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // The band: picture and caption on the kind's colour.
+    auto* band = new QWidget(this);
+    band->setObjectName("band");
+    band->setAutoFillBackground(true);
+    QPalette pal = band->palette();
+    pal.setColor(QPalette::Window, bandColour(kind_));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    band->setPalette(pal);
+    auto* bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(14, 10, 14, 10);
+    auto* picture = new QLabel(band);
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    picture->setPixmap(style()->standardIcon(pictureFor(kind_), nullptr, this).pixmap(iconSize, iconSize));
+    auto* captionLabel = new QLabel(caption, band);
+    captionLabel->setObjectName("caption");
+    QFont f = captionLabel->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.15);
+    captionLabel->setFont(f);
+    captionLabel->setWordWrap(true);
+    bandLayout->addWidget(picture);
+    bandLayout->addSpacing(10);
+    bandLayout->addWidget(captionLabel, 1);
+    root->addWidget(band);
+
+    // The message, centred and wrapped; a leading line break leaves an empty first line.
+    auto* body = new QLabel(text, this);
+    body->setObjectName("message");
+    body->setTextFormat(Qt::PlainText);
+    body->setAlignment(Qt::AlignCenter);
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    body->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+    body->setContentsMargins(20, 14, 20, 18);
+    root->addWidget(body, 1);
+
+    // The buttons, spread evenly: equal gaps before, between and after.
+    auto* bottom = new QWidget(this);
+    bottom->setAutoFillBackground(true);
+    QPalette bp = bottom->palette();
+    bp.setColor(QPalette::Window, bp.color(QPalette::Window).darker(106));
+    bottom->setPalette(bp);
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(0, 10, 0, 10);
+    row->addStretch(1);
+    struct B {
+        unsigned bit;
+        const char* caption;
+        int code;
+    };
+    const B order[] = {{kButtonDa, "&Da", kAnswerDa},
+                       {kButtonNu, "&Nu", kAnswerNu},
+                       {kButtonRenunt, "&Renunt", kAnswerRenunt},
+                       {kButtonOk, "&OK", kAnswerOk}};
+    int width = 0;
+    for (const B& b : order) {
+        if (!(buttons & b.bit)) continue;
+        auto* btn = new QPushButton(QString::fromUtf8(b.caption), bottom);
+        btn->setProperty("code", b.code);
+        btn->setAutoDefault(true);
+        const int code = b.code;
+        connect(btn, &QPushButton::clicked, this, [this, code] {
+            code_ = code;
+            done(code);
+        });
+        row->addWidget(btn);
+        row->addStretch(1);
+        buttons_.append(btn);
+        width = std::max(width, btn->sizeHint().width());
+    }
+    for (QPushButton* b : buttons_) b->setFixedWidth(std::max(width, fontMetrics().averageCharWidth() * 12));
+    if (!buttons_.isEmpty()) buttons_.first()->setDefault(true);
+    root->addWidget(bottom);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void MessageDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    if (kind_ == MessageKind::Error) QApplication::beep();
+    if (!buttons_.isEmpty()) buttons_.first()->setFocus();
+}
+
+void MessageDialog::reject() {
+    code_ = kAnswerRenunt;
+    done(kAnswerRenunt);
+}
+
+int MessageDialog::Mesaj(const QString& caption, const QString& text, MessageKind kind, unsigned buttons) {
+    if ((buttons & (kButtonDa | kButtonNu | kButtonRenunt | kButtonOk)) == 0) return kAnswerRenunt;
+    MessageDialog d(caption, text, kind, buttons, QApplication::activeWindow());
+    d.exec();
+    return d.result();
+}
+
+}  // namespace qor::ui

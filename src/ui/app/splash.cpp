@@ -1,0 +1,181 @@
+#include "app/splash.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "admin/admin_values.h"
+#include "app/app_icon.h"
+#include "app/desktop_integration.h"
+#include "app/run_context.h"
+#include "app/ui_services.h"
+#include "backup/backup.h"
+#include "documents/model_files.h"
+#include "store/change_log.h"
+#include "store/counters.h"
+#include "store/layouts.h"
+#include "store/store.h"
+#include "store/upgrade.h"
+#include "store/weekly_pack.h"
+
+namespace qor::ui {
+
+namespace fs = std::filesystem;
+
+SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setWindowTitle(QStringLiteral("Start..."));
+    setWindowIcon(appIcon());
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(24, 20, 24, 20);
+    auto* title = new QLabel(QStringLiteral("Q.O.R."), this);
+    QFont tf = title->font();
+    tf.setPointSizeF(tf.pointSizeF() * 2.2);
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setAlignment(Qt::AlignCenter);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(appIcon().pixmap(64, 64));
+    icon->setAlignment(Qt::AlignCenter);
+    version_ = new QLabel(qs(startup::splashVersionLabel()), this);
+    version_->setObjectName("version");
+    version_->setAlignment(Qt::AlignCenter);
+    text_ = new QLabel(QStringLiteral("Start..."), this);
+    text_->setAlignment(Qt::AlignCenter);
+    bar_ = new QProgressBar(this);
+    bar_->setTextVisible(false);
+    lay->addWidget(icon);
+    lay->addWidget(title);
+    lay->addWidget(version_);
+    lay->addSpacing(8);
+    lay->addWidget(text_);
+    lay->addWidget(bar_);
+    setFixedWidth(fontMetrics().averageCharWidth() * 48);
+    setStyleSheet("qor--ui--SplashWindow { border: 1px solid palette(mid); }");
+}
+
+void SplashWindow::setText(const QString& text) {
+    text_->setText(text);
+    QApplication::processEvents();
+}
+
+void SplashWindow::setProgress(int position, int maximum) {
+    bar_->setRange(0, std::max(0, maximum));
+    bar_->setValue(position);
+    QApplication::processEvents();
+}
+
+// ---- hooks
+
+void ProgramStartupHooks::splashText(const std::string& text) {
+    if (splash_) splash_->setText(qs(text));
+}
+
+void ProgramStartupHooks::splashProgress(int position, int maximum) {
+    if (splash_) splash_->setProgress(position, maximum);
+}
+
+void ProgramStartupHooks::statusText(const std::string& text) { status = qs(text); }
+
+void ProgramStartupHooks::error(const std::string& caption, const std::string& text) {
+    prompts().message(qs(caption), qs(text), MessageKind::Error);
+}
+
+bool ProgramStartupHooks::startProgram(const fs::path& program, const std::vector<std::string>& args,
+                                       const fs::path& workDir) {
+    QStringList a;
+    for (const std::string& s : args) a << qs(s);
+    return QProcess::startDetached(qs(program), a, qs(workDir));
+}
+
+void ProgramStartupHooks::registerAssociation(const startup::RunValues&, const fs::path& exe) {
+    registerBackupAssociation(qs(exe), appIconSvg());
+}
+
+namespace {
+
+// The archive operations' questions and progress, through the program's dialogs.
+class ArchiveUi : public backup::BackupUi {
+public:
+    void message(const std::string& caption, const std::string& text, backup::MessageKind kind) override {
+        prompts().message(qs(caption), qs(text), static_cast<MessageKind>(kind));
+    }
+    void progressText(const std::string& text) override { text_ = text; }
+    void progressStart(int maximum) override { progress().start(text_, maximum); }
+    void progressStep(int) override { progress().step(); }
+    void progressFinish() override { progress().finish(); }
+
+private:
+    std::string text_;
+};
+
+}  // namespace
+
+bool ProgramStartupHooks::unpackBackup(const fs::path& archive, const fs::path& dataDir) {
+    ArchiveUi ui;
+    ui.progressText("Deschid baza de date...");
+    return backup::OpenBackupFolder(archive, dataDir, &ui).ok;
+}
+
+void ProgramStartupHooks::loadAdministration(const startup::RunValues& v) {
+    reloadCurrentAdminValues(Settings(v.settingsPaths()));
+}
+
+void ProgramStartupHooks::createMissingTables(const startup::RunValues& v) {
+    run().setValues(v);
+    store::createMissingTables(v.dataDir);
+}
+
+void ProgramStartupHooks::trimLog(const startup::RunValues&) { store::TrimLog(run().store()); }
+
+void ProgramStartupHooks::extractModels(const startup::RunValues& v) { ExtractModels(v.dataDir, v.programDir); }
+
+void ProgramStartupHooks::upgrade(const startup::RunValues& v) {
+    Settings settings(v.settingsPaths());
+    store::UpgradeServices services;
+    services.extractModels = [v] { ExtractModels(v.dataDir, v.programDir); };
+    services.reloadAdminValues = [settings] { reloadCurrentAdminValues(settings); };
+    services.opener = &opener();
+    const store::UpgradeResult r =
+        store::upgradeSchema(run().store(), settings, v.programDir, services, v.workstationUser, localNow());
+    if (!r.complete) {
+        prompts().message(qs(store::kUpgradeCaption), qs(store::upgradeFailureText(r)), MessageKind::Error);
+    }
+}
+
+void ProgramStartupHooks::weeklyPack(const startup::RunValues& v, const Date& today) {
+    store::weeklyPack(run().store(), Settings(v.settingsPaths()), today, nullptr, &prompts());
+}
+
+void ProgramStartupHooks::reinitCounters(const startup::RunValues& v) {
+    store::reinitCounters(run().store(), Settings(v.settingsPaths()));
+}
+
+void ProgramStartupHooks::startUpdater(const startup::RunValues&) {
+    // The updater is written out and started by the update work; until it is
+    // part of the program there is nothing to start.
+}
+
+startup::RunValues initialRunValues() {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QByteArray home = qgetenv("QOR_HOME");
+    const bool writable = QFileInfo(exeDir).isWritable();
+    const QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const fs::path programDir =
+        startup::resolveProgramDir(sp(exeDir), home.toStdString(), writable, sp(perUser));
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty()) user = qEnvironmentVariable("LOGNAME");
+    QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    if (temp.isEmpty()) temp = QDir::tempPath();
+    return startup::initialValues(fs::absolute(programDir), sp(temp), defaultMachineSettingsFile(),
+                                  startup::workstationUser(QHostInfo::localHostName().toStdString(),
+                                                           user.toStdString()));
+}
+
+}  // namespace qor::ui
