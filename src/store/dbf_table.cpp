@@ -459,8 +459,9 @@ void DbfFile::create(const fs::path& p, const FieldList& fields, bool replace) {
 }
 
 void DbfFile::writeWhole(const fs::path& p, const FieldList& fields, const std::vector<std::vector<Value>>& records) {
-    std::string bytes = buildHeader(fields, static_cast<std::uint32_t>(records.size()));
+    std::string bytes = buildHeader(fields, 0);
     DbfHeader h = parseHeader(bytes, bytes.size(), p.string());
+    put32(&bytes[4], static_cast<std::uint32_t>(records.size()));
     std::string name = tableNameOf(p);
     bytes.reserve(bytes.size() + records.size() * h.recordLength + 1);
     for (const auto& r : records) bytes += encodeRecord(h, r, name);

@@ -132,7 +132,7 @@ void playBack(const std::vector<JournalTable>& tables) {
 }  // namespace
 
 void crashPoint() {
-    static const char* env = std::getenv("QOR_STORE_CRASH_AT");
+    const char* env = std::getenv("QOR_STORE_CRASH_AT");
     if (!env) return;
     int at = std::atoi(env);
     if (++g_crashCounter == at) ::_exit(86);

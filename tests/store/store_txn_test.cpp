@@ -1,0 +1,270 @@
+// Transactions, crashes inside a commit, restructuring, pack, exclusive use,
+// several processes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "app/settings.h"
+#include "store/change_log.h"
+#include "store/dbf_table.h"
+#include "store/layouts.h"
+#include "store/store.h"
+#include "test_support.h"
+
+using namespace qor;
+using namespace qor::store;
+using qor::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folder {
+    TempDir dir;
+    Folder() { createMissingTables(dir.path()); }
+    fs::path path() const { return dir.path(); }
+};
+
+long long count(Store& s, const std::string& table, const std::string& where = "1=1") {
+    return s.scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where).toInt();
+}
+
+// Runs f in a child process; gives its exit status.
+template <class F>
+int inChild(F&& f) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int rc = 0;
+        try {
+            rc = f();
+        } catch (...) {
+            rc = 99;
+        }
+        ::_exit(rc);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(StoreTxn, CommitAppliesAllAndRollbackNothing) {
+    Folder f;
+    Store s(f.path());
+    s.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (1, 'Vechi')");
+    inTransaction(s, [&] {
+        s.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (2, 'Nou')");
+        s.exec("INSERT INTO Adulti (IDAD, IDCERE) VALUES (10, 2), (11, 2)");
+        s.exec("UPDATE Cereri SET NUMES = 'Schimbat' WHERE IDCERE = 1");
+        // the transaction sees its own changes; others do not, yet
+        EXPECT_EQ(count(s, "Cereri"), 2);
+        Store other(f.path());
+        EXPECT_EQ(count(other, "Cereri"), 1);
+        EXPECT_EQ(count(other, "Adulti"), 0);
+    });
+    Store other(f.path());
+    EXPECT_EQ(count(other, "Cereri", "NUMES = 'Schimbat'"), 1);
+    EXPECT_EQ(count(other, "Adulti"), 2);
+
+    s.begin();
+    s.exec("DELETE FROM Adulti");
+    s.exec("INSERT INTO Copii (IDCOP, IDCERE) VALUES (1, 2)");
+    s.rollback();
+    EXPECT_EQ(count(s, "Adulti"), 2);
+    EXPECT_EQ(count(s, "Copii"), 0);
+    EXPECT_EQ(count(other, "Adulti"), 2);
+}
+
+TEST(StoreTxn, AFailedStatementKeepsTheEarlierOnes) {
+    Folder f;
+    Store s(f.path());
+    s.begin();
+    s.exec("INSERT INTO Cereri (IDCERE) VALUES (1)");
+    EXPECT_THROW(s.exec("INSERT INTO Cereri (IDCERE) VALUES (99999999999)"), StoreError);
+    s.exec("INSERT INTO Cereri (IDCERE) VALUES (2)");
+    s.commit();
+    Store other(f.path());
+    EXPECT_EQ(other.scalar("SELECT GROUP_CONCAT(IDCERE) FROM Cereri").toText(), "1,2");
+}
+
+TEST(StoreTxn, ARecordChangedMeanwhileFailsTheCommit) {
+    Folder f;
+    Store a(f.path()), b(f.path());
+    a.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (1, 'X')");
+    a.begin();
+    a.exec("UPDATE Cereri SET NUMES = 'A' WHERE IDCERE = 1");
+    b.exec("UPDATE Cereri SET NUMES = 'B' WHERE IDCERE = 1");
+    EXPECT_THROW(a.commit(), StoreError);
+    EXPECT_FALSE(a.inTransaction());
+    EXPECT_EQ(a.scalar("SELECT NUMES FROM Cereri").toText(), "B");
+    // appends by others do not conflict
+    a.begin();
+    a.exec("INSERT INTO Cereri (IDCERE) VALUES (2)");
+    b.exec("INSERT INTO Cereri (IDCERE) VALUES (3)");
+    a.commit();
+    EXPECT_EQ(a.scalar("SELECT GROUP_CONCAT(IDCERE) FROM (SELECT IDCERE FROM Cereri ORDER BY IDCERE)").toText(),
+              "1,2,3");
+}
+
+// A crash at every point of the apply leaves all or none of the rows, and
+// whole records only.
+TEST(StoreTxn, CrashInsideACommitLeavesAllOrNone) {
+    std::set<int> outcomes;
+    for (int point = 1; point <= 12; ++point) {
+        Folder f;
+        {
+            Store s(f.path());
+            s.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (1, 'Vechi'), (2, 'Vechi')");
+            s.exec("INSERT INTO Adulti (IDAD, IDCERE) VALUES (1, 1)");
+        }
+        int rc = inChild([&] {
+            setenv("QOR_STORE_CRASH_AT", std::to_string(point).c_str(), 1);
+            Store s(f.path());
+            inTransaction(s, [&] {
+                s.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (3, 'Nou'), (4, 'Nou'), (5, 'Nou')");
+                s.exec("UPDATE Cereri SET NUMES = 'Nou' WHERE IDCERE = 1");
+                s.exec("DELETE FROM Adulti WHERE IDAD = 1");
+                s.exec("INSERT INTO Adulti (IDAD, IDCERE) VALUES (2, 3), (3, 3)");
+            });
+            return 0;
+        });
+        Store s(f.path());  // rolls back what the crash left
+        long long nou = count(s, "Cereri", "NUMES = 'Nou'");
+        long long adulti = count(s, "Adulti", "IDCERE = 3");
+        long long vechiAdult = count(s, "Adulti", "IDAD = 1");
+        if (nou == 0) {
+            EXPECT_EQ(adulti, 0) << point;
+            EXPECT_EQ(vechiAdult, 1) << point;
+            EXPECT_EQ(count(s, "Cereri"), 2) << point;
+        } else {
+            EXPECT_EQ(nou, 4) << point;
+            EXPECT_EQ(adulti, 2) << point;
+            EXPECT_EQ(vechiAdult, 0) << point;
+        }
+        outcomes.insert(nou == 0 ? 0 : 1);
+        std::printf("crash point %d: exit %d, %s\n", point, rc, nou == 0 ? "none" : "all");
+        // whole records: the file agrees with its header and reads cleanly
+        for (const char* t : {"Cereri", "Adulti"}) {
+            auto p = findTableFile(f.path(), t);
+            std::string bytes = test::readFile(p);
+            EXPECT_NO_THROW(readTableBytes(bytes, p.string())) << point;
+        }
+        bool journalLeft = false;
+        for (const auto& e : fs::directory_iterator(f.path()))
+            if (e.path().extension() == ".qorjnl") journalLeft = true;
+        EXPECT_FALSE(journalLeft) << point;
+        if (rc == 0) EXPECT_EQ(nou, 4) << "no crash at point " << point;
+    }
+    EXPECT_EQ(outcomes.size(), 2u);  // the points fall both before and after the commit point
+}
+
+TEST(StoreRestructure, AddDropAndResizeKeepTheData) {
+    Folder f;
+    Store s(f.path());
+    s.exec("INSERT INTO Copii (IDCOP, NUMEC, InCalcul) VALUES (1, 'Ana', 100), (2, 'Ion', 50)");
+    s.exec("DELETE FROM Copii WHERE IDCOP = 2");
+    s.addColumn("Copii", {"Extra", 'N', 6, 0}, "NUMEC");
+    EXPECT_EQ(s.fieldsOf("Copii")[3].name, "Extra");
+    EXPECT_TRUE(s.queryOne("SELECT * FROM Copii")->isNull("Extra"));
+    s.exec("UPDATE Copii SET Extra = 7");
+    s.dropColumn("Copii", "Tichete");
+    s.alterColumn("Copii", "InCalcul", 8, 2);
+    {
+        Store other(f.path());
+        auto row = other.queryOne("SELECT * FROM Copii");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text("NUMEC"), "Ana");
+        EXPECT_EQ(row->integer("Extra"), 7);
+        EXPECT_FALSE(row->has("Tichete"));
+        EXPECT_EQ(row->fixed("InCalcul"), 1000000);
+        EXPECT_EQ(other.fieldsOf("Copii").back(), (FieldDef{"InCalculS", 'C', 60, 0}));
+    }
+    // too narrow for the data: refused, file unchanged
+    std::string before = test::readFile(findTableFile(f.path(), "Copii"));
+    EXPECT_THROW(s.alterColumn("Copii", "InCalcul", 2, 0), StoreError);
+    EXPECT_THROW(s.dropColumn("Copii", "NuExista"), StoreError);
+    EXPECT_EQ(test::readFile(findTableFile(f.path(), "Copii")), before);
+    // the deleted record is still there, and pack removes it
+    EXPECT_EQ(s.pack("Copii"), 1);
+    EXPECT_EQ(s.pack("Copii"), 0);
+    EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM Copii").toInt(), 1);
+    EXPECT_EQ(Store(f.path()).scalar("SELECT NUMEC FROM Copii").toText(), "Ana");
+}
+
+TEST(StoreRestructure, ATableUsedElsewhereIsRefusedAndLeftAsItWas) {
+    Folder f;
+    Store a(f.path()), b(f.path());
+    a.exec("INSERT INTO Log (IDLOG) VALUES (1), (2)");
+    a.exec("DELETE FROM Log WHERE IDLOG = 1");
+    {
+        ExclusiveTable ex = a.openExclusive("Log");
+        std::string before = test::readFile(findTableFile(f.path(), "Log"));
+        EXPECT_THROW(b.pack("Log"), TableBusyError);
+        EXPECT_THROW(b.addColumn("Log", {"X", 'C', 1, 0}), TableBusyError);
+        EXPECT_THROW(b.query("SELECT * FROM Log"), TableBusyError);
+        EXPECT_THROW(b.openExclusive("Log"), TableBusyError);
+        EXPECT_EQ(test::readFile(findTableFile(f.path(), "Log")), before);
+        EXPECT_EQ(a.pack("Log"), 1);  // the holder may
+    }
+    // b now uses the table, so a cannot take it exclusively
+    EXPECT_EQ(b.scalar("SELECT COUNT(*) FROM Log").toInt(), 1);
+    EXPECT_THROW(a.pack("Log"), TableBusyError);
+    int rc = inChild([&] {
+        try {
+            Store c(f.path());
+            c.pack("Log");
+            return 0;
+        } catch (const TableBusyError&) {
+            return 3;
+        }
+    });
+    EXPECT_EQ(rc, 3);
+}
+
+TEST(StoreShared, FourProcessesLogWithDistinctIds) {
+    Folder f;
+    std::vector<pid_t> kids;
+    for (int p = 0; p < 4; ++p) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int rc = 0;
+            try {
+                Store s(f.path());
+                Settings settings(settingsPathsFor(f.path()));
+                for (int i = 0; i < 250; ++i)
+                    LogAction(s, settings, "Proces " + std::to_string(p) + " rand " + std::to_string(i), "test");
+            } catch (...) {
+                rc = 1;
+            }
+            ::_exit(rc);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t k : kids) {
+        int st = 0;
+        waitpid(k, &st, 0);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    Store s(f.path());
+    EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM Log").toInt(), 1000);
+    EXPECT_EQ(s.scalar("SELECT COUNT(DISTINCT IDLOG) FROM Log").toInt(), 1000);
+    EXPECT_EQ(s.scalar("SELECT MAX(IDLOG) FROM Log").toInt(), 1000);
+    EXPECT_NO_THROW(readTableBytes(test::readFile(findTableFile(f.path(), "Log")), "Log"));
+}
+
+TEST(StoreShared, ARowChangedInAnotherProcessIsSeenNext) {
+    Folder f;
+    Store s(f.path());
+    s.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (1, 'Inainte')");
+    EXPECT_EQ(s.scalar("SELECT NUMES FROM Cereri").toText(), "Inainte");
+    int rc = inChild([&] {
+        Store c(f.path());
+        return c.exec("UPDATE Cereri SET NUMES = 'Dupa' WHERE IDCERE = 1") == 1 ? 0 : 1;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(s.scalar("SELECT NUMES FROM Cereri").toText(), "Dupa");
+}
+
+}  // namespace
