@@ -32,6 +32,15 @@ constexpr VersionStep kVersionSteps[] = {
     {9, 10016},  {11, 10026}, {15, 10045}, {16, 10046}, {24, 10099}, {25, 10102}, {29, 10162},
 };
 
+// Two more steps of our own, run after step 28 and before step 29: the
+// recalculation of steps 20 and 25 (and the amounts step 20 copies after
+// it) when it had to wait for the columns that the calculation reads.
+constexpr int kLateRecalculation = 30;
+constexpr int kLateAmounts = 31;
+constexpr int kLastStep = 31;
+constexpr int kOrder[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                          17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 29};
+
 // The two steps whose row changes cannot run twice: a cut-off run is
 // recognised by their change-log line.
 bool oneShot(int step) { return step == 11 || step == 24; }
@@ -50,7 +59,7 @@ std::set<int> parseSteps(std::string_view text) {
             }
             n = n * 10 + (c - '0');
         }
-        if (ok && n >= 1 && n <= 29) out.insert(n);
+        if (ok && n >= 1 && n <= kLastStep) out.insert(n);
     }
     return out;
 }
@@ -121,6 +130,24 @@ private:
         checkpoint("recalculare");
     }
 
+    // The calculation reads columns that steps 23 and 27 add; on a folder
+    // that still lacks them the recalculation waits for them (step 30).
+    bool calculationReady() const {
+        for (auto c : {"Despartita", "RefuzaVMG", "NrCopExcl"})
+            if (!cols_.has("Cereri", c)) return false;
+        return true;
+    }
+    bool recalculateOrWait() {
+        if (calculationReady()) {
+            recalculate();
+            return true;
+        }
+        pending_.insert(kLateRecalculation);
+        savePending();
+        return false;
+    }
+    void copyAmounts();
+
     void step1();
     void step11();
     void step12();
@@ -167,7 +194,7 @@ UpgradeResult Upgrade::run() {
         return result_;
     }
 
-    for (int step = 1; step <= 29; ++step) {
+    for (int step : kOrder) {
         current_ = step;
         bool due = step == 1 || pending_.count(step) > 0;
         try {
@@ -176,7 +203,7 @@ UpgradeResult Upgrade::run() {
             if (!due) continue;
             if (!(oneShot(step) && resumed_.count(step) && stepDone(step))) runStep(step);
             if (pending_.erase(step)) savePending();
-            result_.stepsRun.push_back(step);
+            if (step <= 29) result_.stepsRun.push_back(step);
         } catch (const std::exception& e) {
             if (store_.inTransaction()) store_.rollback();
             store_.invalidate();
@@ -333,7 +360,7 @@ void Upgrade::runStep(int step) {
         case 24: step24(); break;
         case 25:
             parameterSet('B');
-            recalculate();
+            recalculateOrWait();
             break;
         case 26:
             for (std::string_view t : {"Adulti", "AdultiOld"})
@@ -366,6 +393,8 @@ void Upgrade::runStep(int step) {
             rows([&] { return store_.exec("UPDATE Adeverinte SET Tip = 1 WHERE Tip IS NOT 1"); });
             break;
         case 29: parameterSet('C'); break;
+        case kLateRecalculation: recalculate(); break;
+        case kLateAmounts: copyAmounts(); break;
         default: break;
     }
 }
@@ -385,6 +414,7 @@ void Upgrade::step1() {
 
 void Upgrade::step11() {
     cols_.change("Cereri", "TVENIT", 10, 2);
+    cols_.change("CereriOld", "TVENIT", 10, 2);  // the snapshot table shares the layout
     // Cents are added only where the column can now hold them.
     const auto tv = cols_.find("Cereri", "TVENIT");
     if (!tv || tv->decimals < 2 || !cols_.has("Cereri", "VenitAgr")) return;
@@ -471,10 +501,17 @@ void Upgrade::step20() {
     });
     if (services_.opener) services_.opener->open(reportPath);
 
-    recalculate();
+    if (!recalculateOrWait()) {
+        pending_.insert(kLateAmounts);
+        savePending();
+        return;
+    }
+    copyAmounts();
+}
 
-    // The new amounts of approved and rejected applications into their
-    // current disposition and their snapshots.
+// The new amounts of approved and rejected applications into their
+// current disposition and their snapshots (step 20).
+void Upgrade::copyAmounts() {
     rows([&] {
         auto from = [](std::string_view col, std::string_view where) {
             return "(SELECT c." + std::string(col) + " FROM Cereri c WHERE " + std::string(where) +

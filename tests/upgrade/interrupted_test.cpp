@@ -1,0 +1,72 @@
+// An upgrade killed at any point finishes at the next start, with the same
+// result as an upgrade that was never interrupted.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app/data_preparation.h"
+#include "old_folder.h"
+#include "store/upgrade.h"
+#include "test_support.h"
+
+namespace qor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const DateTime kNow{{2024, 5, 28}, 10, 15, 3};
+
+TEST(InterruptedUpgrade, EveryPointResumesToTheSameFolder) {
+    TempDir tmp;
+    // The uninterrupted upgrade, and the points where it can be cut off.
+    const fs::path ref = tmp / "ref" / "Data";
+    writeOldFolder(ref);
+    TestServices refServices;
+    std::vector<std::string> points;
+    DataPreparationServices s = refServices.services();
+    s.checkpoint = [&](int step, std::string_view point) {
+        points.push_back(std::to_string(step) + " " + std::string(point));
+    };
+    ASSERT_FALSE(prepareDataFolder(testPaths(ref), "PC - ref", kNow, s).mustStop);
+    ASSERT_GT(points.size(), 40u);
+    const std::string expected = dumpTables(ref);
+    const std::string expectedReport = readFile(ref.parent_path() / std::string(store::kUpgradeReportName));
+
+    for (std::size_t k = 1; k <= points.size(); ++k) {
+        SCOPED_TRACE("cut off at step " + points[k - 1]);
+        const fs::path data = tmp / ("run" + std::to_string(k)) / "Data";
+        writeOldFolder(data);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TestServices cs;
+            std::size_t n = 0;
+            DataPreparationServices c = cs.services();
+            c.checkpoint = [&](int, std::string_view) {
+                if (++n == k) ::kill(::getpid(), SIGKILL);
+            };
+            prepareDataFolder(testPaths(data), "PC - cut", kNow, c);
+            ::_exit(3);  // never reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        TestServices again;
+        const DataPreparationResult r = prepareDataFolder(testPaths(data), "PC - again", kNow, again.services());
+        ASSERT_FALSE(r.mustStop) << (r.problems.empty() ? "" : r.problems.back());
+        EXPECT_EQ(dumpTables(data), expected);
+        EXPECT_EQ(readFile(data.parent_path() / std::string(store::kUpgradeReportName)), expectedReport);
+        const Settings settings(testPaths(data));
+        EXPECT_EQ(settings.readSetting("ACTUALIZARE", "PASI"), "");
+        for (const store::ParameterValue& p : store::parameterSet('C'))
+            EXPECT_EQ(settings.readSetting("CONST", p.key), p.text) << p.key;
+        std::error_code ec;
+        fs::remove_all(data.parent_path(), ec);
+    }
+}
+
+}  // namespace
+}  // namespace qor::test
