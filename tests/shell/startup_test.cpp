@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/startup_sequence.h"
+#include "test_support.h"
+
+namespace qor::startup {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the sequence asks of the screen and the store.
+struct Recorder : StartupHooks {
+    std::vector<std::pair<std::string, std::string>> errors;
+    std::vector<std::string> statuses;
+    std::vector<std::string> calls;
+    std::vector<std::pair<fs::path, fs::path>> unpacked;
+    bool unpackResult = true;
+    bool installerIsFree = true;
+    bool installerStarts = true;
+    std::vector<fs::path> started;
+
+    void error(const std::string& caption, const std::string& text) override { errors.emplace_back(caption, text); }
+    void statusText(const std::string& text) override { statuses.push_back(text); }
+    bool installerFree(const fs::path&) override { return installerIsFree; }
+    bool startProgram(const fs::path& program, const std::vector<std::string>&, const fs::path&) override {
+        started.push_back(program);
+        return installerStarts;
+    }
+    bool unpackBackup(const fs::path& archive, const fs::path& dataDir) override {
+        unpacked.emplace_back(archive, dataDir);
+        return unpackResult;
+    }
+    void createMissingTables(const RunValues&) override { calls.push_back("tables"); }
+    void trimLog(const RunValues&) override { calls.push_back("trim"); }
+    void extractModels(const RunValues&) override { calls.push_back("models"); }
+    void upgrade(const RunValues&) override { calls.push_back("upgrade"); }
+    void weeklyPack(const RunValues&, const Date&) override { calls.push_back("pack"); }
+    void reinitCounters(const RunValues&) override { calls.push_back("counters"); }
+    void startUpdater(const RunValues&) override { calls.push_back("updater"); }
+};
+
+struct StartupFixture : ::testing::Test {
+    test::TempDir tmp;
+    fs::path home = tmp / "home";
+    fs::path temp = tmp / "temp";
+    fs::path machine = tmp / "machine.ini";
+    Recorder hooks;
+
+    StartupInput input(std::vector<std::string> args = {}) {
+        fs::create_directories(temp);
+        StartupInput in;
+        in.values = initialValues(home, temp, machine, workstationUser("PC", "ana"));
+        in.exePath = home / "QOR";
+        in.arguments = std::move(args);
+        in.today = Date{2024, 3, 25};
+        return in;
+    }
+    void makeTables(const fs::path& dir, std::string_view skip = {}) {
+        fs::create_directories(dir);
+        for (std::string_view t : tableNames())
+            if (t != skip) test::writeFile(dir / (std::string(t) + ".DBF"), "x");
+    }
+    Settings machineSettings() { return Settings(SettingsPaths{home / "Data", home / "Data", home, machine}); }
+};
+
+TEST_F(StartupFixture, LocalModeRunsTheDataStepsInOrder) {
+    StartupResult r = runStartupSequence(input(), hooks);
+    ASSERT_EQ(r.end, StartupEnd::RunMainWindow);
+    EXPECT_EQ(r.values.mode(), Mode::Local);
+    EXPECT_EQ(r.values.dataDir, home / "Data");
+    EXPECT_TRUE(fs::is_directory(home / "Data"));
+    EXPECT_TRUE(fs::is_directory(home / "Temp"));
+    EXPECT_TRUE(fs::is_directory(home / "TEMPORAR"));
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"tables", "trim", "models", "upgrade", "pack", "counters",
+                                                     "updater"}));
+    EXPECT_EQ(hooks.statuses.back(), "Lucru local.");
+    EXPECT_TRUE(hooks.errors.empty());
+    // The machine keys and the running version in the local data's settings.
+    EXPECT_EQ(machineSettings().readMachineSetting("CALE"), home.string());
+    EXPECT_EQ(machineSettings().readMachineSetting("VER"), "1.0167");
+    EXPECT_EQ(machineSettings().readLocalSetting("101", "VER"), "1.0167");
+}
+
+TEST_F(StartupFixture, NetworkModeNeedsEveryTable) {
+    const fs::path server = tmp / "server";
+    makeTables(server, "AdultiOld");
+    machineSettings().writeMachineSetting("SERVER", server.string());
+    StartupResult r = runStartupSequence(input(), hooks);
+    ASSERT_EQ(r.end, StartupEnd::RunMainWindow);
+    EXPECT_EQ(r.values.mode(), Mode::Local);
+    ASSERT_EQ(hooks.errors.size(), 1u);
+    EXPECT_EQ(hooks.errors[0].first, "Conectare server");
+    EXPECT_EQ(hooks.errors[0].second, "Baza de date " + server.string() +
+                                          "\nNU este accesibila sau este incompleta!\n"
+                                          "Verificati conexiunea si baza si reporniti programul!");
+    EXPECT_EQ(hooks.statuses.back(), "Lucru local.");
+
+    // With the missing table in place (its name in another case), the server is used.
+    test::writeFile(server / "ADULTIOLD.dbf", "x");
+    Recorder again;
+    r = runStartupSequence(input(), again);
+    EXPECT_EQ(r.values.mode(), Mode::Network);
+    EXPECT_EQ(r.values.dataDir, server);
+    EXPECT_EQ(r.values.localDataDir, home / "Data");
+    EXPECT_TRUE(again.errors.empty());
+    EXPECT_EQ(again.statuses.back(), "Lucru in retea: " + server.string());
+}
+
+TEST_F(StartupFixture, BackupArchiveOpensWhateverTheCaseOfItsExtension) {
+    for (const char* name : {"salvare.QOR", "Salvare.qor"}) {
+        const fs::path archive = tmp / name;
+        test::writeFile(archive, "archive");
+        Recorder h;
+        StartupResult r = runStartupSequence(input({archive.string()}), h);
+        ASSERT_EQ(r.end, StartupEnd::RunMainWindow) << name;
+        EXPECT_EQ(r.values.mode(), Mode::Backup);
+        EXPECT_EQ(r.values.programDir, temp / "DIR1");
+        EXPECT_EQ(r.values.dataDir, temp / "DIR1" / "Data");
+        EXPECT_EQ(r.values.localDataDir, r.values.dataDir);
+        EXPECT_EQ(r.values.documentsDir, home / "Temp");  // fixed before the program folder moved
+        ASSERT_EQ(h.unpacked.size(), 1u);
+        EXPECT_EQ(h.unpacked[0].second, temp / "DIR1" / "Data");
+        ASSERT_GE(h.statuses.size(), 2u);
+        EXPECT_EQ(h.statuses.front(), "Salvare: " + archive.string());
+        EXPECT_EQ(h.statuses.back(), std::string("Lucru in salvarea: ") + (name[0] == 's' ? "SALVARE.QOR." : "SALVARE.QOR."));
+    }
+}
+
+TEST_F(StartupFixture, OtherFilesAndMissingFilesStartNormally) {
+    const fs::path text = tmp / "note.txt";
+    test::writeFile(text, "x");
+    for (const std::string& arg : {text.string(), (tmp / "absent.qor").string()}) {
+        Recorder h;
+        StartupResult r = runStartupSequence(input({arg}), h);
+        EXPECT_EQ(r.values.mode(), Mode::Local) << arg;
+        EXPECT_TRUE(r.values.openedBackupFile.empty());
+        EXPECT_TRUE(h.unpacked.empty());
+    }
+}
+
+TEST_F(StartupFixture, DamagedArchiveStopsInsteadOfWorkingOnAnEmptyCopy) {
+    const fs::path archive = tmp / "rupt.qor";
+    test::writeFile(archive, "x");
+    hooks.unpackResult = false;
+    StartupResult r = runStartupSequence(input({archive.string()}), hooks);
+    EXPECT_EQ(r.end, StartupEnd::Stop);
+    ASSERT_EQ(hooks.errors.size(), 1u);
+    EXPECT_EQ(hooks.errors[0].first, "Deschidere Salvare");
+    EXPECT_FALSE(fs::exists(temp / "DIR1"));
+    EXPECT_TRUE(hooks.calls.empty());
+}
+
+TEST(WorkFolder, TakesTheFirstUsableNumber) {
+    test::TempDir tmp;
+    fs::create_directories(tmp / "DIR1");
+    fs::create_directories(tmp / "DIR2");
+    // DIR1 is in use (cannot be removed); DIR2 can be.
+    auto remover = [&](const fs::path& p) { return p.filename() != "DIR1" && removeFolderWhole(p); };
+    EXPECT_EQ(chooseWorkFolder(tmp.path(), remover), tmp / "DIR2");
+    // Nothing usable at all.
+    for (int n = 1; n <= 99; ++n) fs::create_directories(tmp / ("DIR" + std::to_string(n)));
+    EXPECT_FALSE(chooseWorkFolder(tmp.path(), [](const fs::path&) { return false; }));
+    EXPECT_EQ(noWorkFolderText(tmp.path()), "\nNu pot scrie in " + tmp.path().string() + " !");
+}
+
+TEST_F(StartupFixture, NoWorkFolderEndsWithTheMessage) {
+    for (int n = 1; n <= 99; ++n) fs::create_directories(temp / ("DIR" + std::to_string(n)) / "x");
+    // Make each unremovable: a read-only parent stops remove_all.
+    ::chmod(temp.c_str(), 0555);
+    const fs::path archive = tmp / "a.qor";
+    test::writeFile(archive, "x");
+    StartupResult r = runStartupSequence(input({archive.string()}), hooks);
+    ::chmod(temp.c_str(), 0755);
+    if (::geteuid() == 0) GTEST_SKIP() << "root removes read-only folders";
+    EXPECT_EQ(r.end, StartupEnd::Stop);
+    ASSERT_EQ(hooks.errors.size(), 1u);
+    EXPECT_EQ(hooks.errors[0].first, "Deschidere Salvare");
+}
+
+TEST_F(StartupFixture, PendingInstallerTakesOverWhenFree) {
+    fs::create_directories(home);
+    test::writeFile(home / "UpQOR", "#!/bin/sh\n");
+    StartupResult r = runStartupSequence(input(), hooks);
+    EXPECT_EQ(r.end, StartupEnd::InstallerStarted);
+    ASSERT_EQ(hooks.started.size(), 1u);
+    EXPECT_TRUE(hooks.calls.empty());
+
+    // A locked installer is left alone and the program starts normally.
+    Recorder busy;
+    busy.installerIsFree = false;
+    r = runStartupSequence(input(), busy);
+    EXPECT_EQ(r.end, StartupEnd::RunMainWindow);
+    EXPECT_TRUE(busy.started.empty());
+}
+
+TEST_F(StartupFixture, UnwritableDataFolderEndsWithAMessage) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+    fs::create_directories(home);
+    ::chmod(home.c_str(), 0555);
+    StartupResult r = runStartupSequence(input(), hooks);
+    ::chmod(home.c_str(), 0755);
+    EXPECT_EQ(r.end, StartupEnd::Stop);
+    ASSERT_FALSE(hooks.errors.empty());
+}
+
+TEST_F(StartupFixture, AFailingDataStepIsReportedAndTheProgramGoesOn) {
+    struct Failing : Recorder {
+        void upgrade(const RunValues&) override { throw std::runtime_error("tabela Cereri nu se poate deschide"); }
+    } h;
+    StartupResult r = runStartupSequence(input(), h);
+    EXPECT_EQ(r.end, StartupEnd::RunMainWindow);
+    ASSERT_EQ(h.errors.size(), 1u);
+    EXPECT_NE(h.errors[0].second.find("tabela Cereri nu se poate deschide"), std::string::npos);
+    EXPECT_EQ(h.calls.back(), "updater");
+}
+
+TEST(StartupTexts, VersionCaptionAndUpdaterArguments) {
+    EXPECT_EQ(versionText(), "1.0167");
+    EXPECT_EQ(versionText(10000), "1.0000");
+    EXPECT_EQ(splashVersionLabel(), "ver. 1.0167");
+    EXPECT_EQ(mainWindowCaption(), "Q.O.R.  ver.1.0167");
+    EXPECT_EQ(workstationUser("CALCULATORULMEU-LUNG", ""), "CALCULATORULMEU - Unknown");
+    EXPECT_EQ(updaterArguments(38, "  Focsani "), (std::vector<std::string>{"101", "1.0167", "38", "Focsani", "-"}));
+    EXPECT_EQ(updaterArguments(0, ""), (std::vector<std::string>{"101", "1.0167", "0", "nespecificata", "-"}));
+    EXPECT_EQ(resolveProgramDir("/opt/qor", "/home/ana/qor", false, "/home/ana/.local/share/QOR"), "/home/ana/qor");
+    EXPECT_EQ(resolveProgramDir("/opt/qor", "", true, "/x"), "/opt/qor");
+    EXPECT_EQ(resolveProgramDir("/opt/qor", "", false, "/x"), "/x");
+}
+
+TEST(WeeklyPack, DueOncePerWeekNumber) {
+    const auto week = weekNumber(Date{2024, 3, 25});
+    EXPECT_EQ(week, toDayNumber(Date{2024, 3, 25}) / 7);
+    EXPECT_TRUE(packDue(0, week));
+    EXPECT_FALSE(packDue(fixedFromInt(week), week));
+    EXPECT_TRUE(packDue(fixedFromInt(week), week + 1));
+}
+
+}  // namespace
+}  // namespace qor::startup
