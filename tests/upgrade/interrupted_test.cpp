@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "app/data_preparation.h"
@@ -18,8 +21,30 @@ namespace fs = std::filesystem;
 
 const DateTime kNow{{2024, 5, 28}, 10, 15, 3};
 
+// A scratch folder in memory when the machine has one: the test runs the
+// upgrade a hundred times, and on a disk its syncs are what takes the time.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::error_code ec;
+        fs::path base = "/dev/shm";
+        if (!fs::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0) base = fs::temp_directory_path();
+        std::string tmpl = (base / "qor-upgrade-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+        path_ = tmpl;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    fs::path operator/(const std::string& n) const { return path_ / n; }
+
+private:
+    fs::path path_;
+};
+
 TEST(InterruptedUpgrade, EveryPointResumesToTheSameFolder) {
-    TempDir tmp;
+    ScratchDir tmp;
     // The uninterrupted upgrade, and the points where it can be cut off.
     const fs::path ref = tmp / "ref" / "Data";
     writeOldFolder(ref);
