@@ -108,6 +108,7 @@ MessageDialog::MessageDialog(const QString& caption, const QString& text, Messag
     bottom->setPalette(bp);
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(0, 10, 0, 10);
+    row->setSpacing(0);
     row->addStretch(1);
     struct B {
         unsigned bit;

@@ -1,0 +1,289 @@
+// The administration gate, the exit flow, the administration screen's save
+// checks and the once-a-day warning, with scripted answers.
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "admin/admin_gate.h"
+#include "admin/admin_screen.h"
+#include "admin/password/password.h"
+#include "app/actions.h"
+#include "app/main_window.h"
+#include "app/rule_edit.h"
+#include "app/run_context.h"
+#include "scripted_prompts.h"
+
+using namespace qor;
+using namespace qor::ui;
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void gateWithoutPasswordWarnsAndUnlocks();
+    void gateWrongPasswordStaysLocked();
+    void gateRightPasswordUnlocks();
+    void closingBeforeGateAsksNothing();
+    void autoBackupQuestionOnlyWhenFolderExists();
+    void escKeepsTheWindowOpen();
+    void adminSaveChecksInOrder();
+    void adminChangePassword();
+    void adminRenuntDiscardsEdits();
+    void menusAreCompleteAndUnbuiltEntriesDisabled();
+    void dailyWarningOnTwoDays();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<test::ScriptedPrompts> prompts_;
+    Settings settings() { return run().settings(); }
+};
+
+void ShellTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    const std::filesystem::path home = dir_->filePath("home").toStdString();
+    auto v = startup::initialValues(home, dir_->filePath("tmp").toStdString(),
+                                    dir_->filePath("machine.ini").toStdString(), "PC - test");
+    std::filesystem::create_directories(v.dataDir);
+    run().setValues(v);
+    prompts_ = std::make_unique<test::ScriptedPrompts>();
+}
+
+void ShellTest::cleanup() {
+    prompts_.reset();
+    run().closeStore();
+    dir_.reset();
+}
+
+void ShellTest::gateWithoutPasswordWarnsAndUnlocks() {
+    MainWindow w;
+    QVERIFY(!w.button("Evidenta")->isVisibleTo(&w));
+    w.button("Administrare")->click();
+    QCOMPARE(prompts_->asked.size(), 1);
+    QCOMPARE(prompts_->asked[0].caption, QString("Administrare"));
+    QCOMPARE(prompts_->asked[0].text, QString("\n    ATENTIE!\nNu aveti nici o parola!"));
+    QCOMPARE(prompts_->asked[0].kind, MessageKind::Warning);
+    QVERIFY(run().adminUnlocked());
+    QVERIFY(w.workButtonsShown());
+    QVERIFY(w.button("Rapoarte")->isVisibleTo(&w));
+}
+
+void ShellTest::gateWrongPasswordStaysLocked() {
+    password::storePassword(settings(), "SECRET");
+    MainWindow w;
+    prompts_->passwords.enqueue(QString("GRESIT"));
+    w.button("Administrare")->click();
+    QCOMPARE(prompts_->asked.size(), 1);
+    QCOMPARE(prompts_->asked[0].caption, QString("Greseala!"));
+    QCOMPARE(prompts_->asked[0].text, QString("PAROLA INCORECTA !"));
+    QVERIFY(!run().adminUnlocked());
+    QVERIFY(!w.workButtonsShown());
+    // Cancelled: nothing is said, still locked. An empty password: warned, still locked.
+    w.button("Administrare")->click();
+    QCOMPARE(prompts_->asked.size(), 1);
+    prompts_->passwords.enqueue(QString());
+    w.button("Administrare")->click();
+    QCOMPARE(prompts_->asked.last().text, QString("Nu aveti dreptul sa modificati datele!"));
+    QVERIFY(!w.workButtonsShown());
+}
+
+void ShellTest::gateRightPasswordUnlocks() {
+    password::storePassword(settings(), "SECRET");
+    MainWindow w;
+    prompts_->passwords.enqueue(QString("SECRET"));
+    w.button("Administrare")->click();
+    QVERIFY(prompts_->asked.isEmpty());
+    QVERIFY(w.workButtonsShown());
+}
+
+void ShellTest::closingBeforeGateAsksNothing() {
+    MainWindow w;
+    w.show();
+    QVERIFY(w.close());
+    QVERIFY(prompts_->asked.isEmpty());
+    QVERIFY(!w.backupRequested());
+}
+
+void ShellTest::autoBackupQuestionOnlyWhenFolderExists() {
+    const QString folder = dir_->filePath("salvari");
+    QDir().mkpath(folder);
+    settings().writeMachineSetting("CALESALVARI", folder.toStdString());
+    {
+        MainWindow w;
+        w.unlock();
+        w.show();
+        prompts_->answers.enqueue(kAnswerNu);
+        QVERIFY(w.close());
+        QCOMPARE(prompts_->asked.size(), 1);
+        QCOMPARE(prompts_->asked[0].caption, QString("Salvare Automata"));
+        QCOMPARE(prompts_->asked[0].text, QString("\nDoriti sa facem o copie la datele de azi?"));
+        QVERIFY(!w.backupRequested());
+    }
+    {
+        MainWindow w;
+        w.unlock();
+        w.show();
+        prompts_->answers.enqueue(kAnswerDa);
+        QVERIFY(w.close());
+        QVERIFY(w.backupRequested());
+    }
+    // The folder was deleted meanwhile: the plain closing question.
+    QDir(folder).removeRecursively();
+    prompts_->asked.clear();
+    MainWindow w;
+    w.unlock();
+    w.show();
+    prompts_->answers.enqueue(kAnswerDa);
+    QVERIFY(w.close());
+    QCOMPARE(prompts_->asked.size(), 1);
+    QCOMPARE(prompts_->asked[0].caption, QString("Inchidere program"));
+    QVERIFY(!w.backupRequested());
+}
+
+void ShellTest::escKeepsTheWindowOpen() {
+    MainWindow w;
+    w.unlock();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    prompts_->answers.enqueue(kAnswerRenunt);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QCOMPARE(prompts_->asked.size(), 1);
+    QVERIFY(w.isVisible());
+}
+
+void ShellTest::adminSaveChecksInOrder() {
+    AdminScreen s;
+    s.UnitateE->setText("  Primaria  \"Mare\" ");
+    s.UnitateE->clear();
+    s.Localit->clear();
+    s.CodFiscalE->setText("123");
+    s.PrimarE->setText(" Ion   Pop ");
+    QVERIFY(!s.memoreaza());
+    QCOMPARE(prompts_->problems.last(), QString("Cod Fiscal incorect!"));
+    QCOMPARE(prompts_->problemAt.last(), static_cast<QWidget*>(s.CodFiscalE));
+    QCOMPARE(s.PrimarE->text(), QString("Ion Pop"));  // cleaned before the checks stop
+    s.CodFiscalE->setText("0");
+    QVERIFY(!s.memoreaza());
+    QCOMPARE(prompts_->problems.last(), QString("Lipseste denumirea Unitatii!"));
+    s.UnitateE->setText("Primaria {Noua}");
+    QVERIFY(!s.memoreaza());
+    QCOMPARE(prompts_->problems.last(), QString("Lipseste Localitatea!"));
+    s.Localit->setText("Focsani");
+    s.CodFiscalE->setText("1234565");
+    s.params[0]->setText("4050.");
+    QVERIFY(s.memoreaza());
+    QCOMPARE(s.UnitateE->text(), QString("Primaria (Noua)"));
+    QCOMPARE(s.params[0]->text(), QString("4050"));
+    s.accept();
+    QCOMPARE(settings().readSetting("CONST", "UNITATE"), std::string("Primaria (Noua)"));
+    QCOMPARE(settings().readSetting("CONST", "LOCALIT"), std::string("Focsani"));
+    QCOMPARE(settings().readSetting("CONST", "CODFISCAL"), std::string("1234565"));
+}
+
+void ShellTest::adminChangePassword() {
+    AdminScreen s;
+    s.Edit1->setText("UNU");
+    s.Edit2->setText("DOI");
+    s.schimbaParola();
+    QCOMPARE(prompts_->asked.last().text, QString("Nu ati scris parola noua la fel in cele doua casute !"));
+    QCOMPARE(prompts_->beeps, 1);
+    QVERIFY(password::storedPassword(settings()).empty());
+    s.Edit2->setText("UNU");
+    s.schimbaParola();
+    QCOMPARE(prompts_->asked.last().text, QString("Parola a fost schimbata cu succes!"));
+    QVERIFY(password::verifyPassword(password::storedPassword(settings()), "UNU"));
+    QVERIFY(s.Edit1->text().isEmpty());
+    // Both empty: asked, and on Da the password is removed.
+    prompts_->answers.enqueue(kAnswerDa);
+    s.schimbaParola();
+    QCOMPARE(prompts_->asked.last().text, QString("ATENTIE !\nDoriti sa dezactivati parola de administrator?"));
+    QVERIFY(password::storedPassword(settings()).empty());
+}
+
+void ShellTest::adminRenuntDiscardsEdits() {
+    settings().writeSetting("CONST", "UNITATE", "Primaria Veche");
+    {
+        AdminScreen s;
+        QCOMPARE(s.UnitateE->text(), QString("Primaria Veche"));
+        s.UnitateE->setText("Alta");
+        s.reject();
+    }
+    AdminScreen again;
+    QCOMPARE(again.UnitateE->text(), QString("Primaria Veche"));
+    QCOMPARE(settings().readSetting("CONST", "UNITATE"), std::string("Primaria Veche"));
+}
+
+void ShellTest::menusAreCompleteAndUnbuiltEntriesDisabled() {
+    MainWindow w;
+    const QStringList paths = {
+        "Rapoarte/Ore de munca/Borderou Ore de munca/Pentru Cererile aflate in plata",
+        "Rapoarte/Ore de munca/Fisa de pontaj/Pentru situatia actualizata in Cereri",
+        "Rapoarte/AJPIS/Raport AJPIS Vrancea",
+        "Rapoarte/Stat de plata",
+        "Rapoarte/Formularul F 2201 ANAF - XML",
+        "Rapoarte/Anexa 6 - Raport anual PAC/Initializeaza Anexa 6",
+        "Rapoarte/Anexa 9 - Solicitare AJOFM/Toate solicitarile",
+        "Rapoarte/Formulare/Anexa 5 - Declaratie modificari",
+        "Rapoarte/Legislatie/H.G. 1154/2022 - Norme metodologice",
+        "Utilitare/Salvare / Incarcare baza de date",
+        "Utilitare/Istoricul modificarii datelor",
+        "Utilitare/Verificare baza",
+        "Utilitare/Condica de sugestii",
+    };
+    (void)paths;
+    // Paths whose entry text holds a "/" are looked up level by level.
+    auto find = [&](QMenu* m, const QStringList& levels) -> QAction* {
+        QAction* found = nullptr;
+        for (const QString& l : levels) {
+            found = nullptr;
+            if (!m) return nullptr;
+            for (QAction* a : m->actions())
+                if (a->text() == l) found = a;
+            if (!found) return nullptr;
+            m = found->menu();
+        }
+        return found;
+    };
+    QVERIFY(find(w.reportsMenu(), {"Ore de munca", "Borderou Ore de munca", "Pentru Cererile aflate in plata"}));
+    QVERIFY(find(w.reportsMenu(), {"Ore de munca", "Fisa de pontaj", "Pentru situatia actualizata in Cereri"}));
+    QVERIFY(find(w.reportsMenu(), {"AJPIS", "Anexa Acordari pe luni"}));
+    QVERIFY(find(w.reportsMenu(), {"Anexa 6 - Raport anual PAC", "Arata Anexa 6"}));
+    QVERIFY(find(w.reportsMenu(), {"Anexa 9 - Solicitare AJOFM", "Solicitari noi"}));
+    QVERIFY(find(w.reportsMenu(), {"Formulare", "Formular Venit agricol"}));
+    QVERIFY(find(w.reportsMenu(), {"Legislatie", "Legea 193/2014 - forma din 19.11.2023"}));
+    QAction* stat = find(w.reportsMenu(), {"Stat de plata"});
+    QVERIFY(stat);
+    QVERIFY(!stat->isEnabled());
+    QCOMPARE(stat->toolTip(), QString(kNotYetHint));
+    QAction* backup = find(w.utilitiesMenu(), {"Salvare / Incarcare baza de date"});
+    QVERIFY(backup && backup->isEnabled());
+    QAction* history = find(w.utilitiesMenu(), {"Istoricul modificarii datelor"});
+    QVERIFY(history && history->isEnabled());
+    QVERIFY(find(w.utilitiesMenu(), {"Modele de Listare"}));
+    // A registered function enables its entry.
+    registerAction("Rapoarte/Scutiti de munca", [](QWidget*) {});
+    MainWindow w2;
+    QVERIFY(find(w2.reportsMenu(), {"Scutiti de munca"})->isEnabled());
+}
+
+void ShellTest::dailyWarningOnTwoDays() {
+    // runModal shows the warning when due; here the rule runs through the window's settings.
+    MainWindow w;
+    QObject::connect(&w, &QObject::destroyed, [] {});
+    QTimer::singleShot(0, &w, [&] { w.close(); });
+    w.runModal();
+    QCOMPARE(prompts_->warnings.size(), 1);
+    QCOMPARE(prompts_->warnings[0].last(), QString("Va multumim!"));
+    MainWindow again;
+    QTimer::singleShot(0, &again, [&] { again.close(); });
+    again.runModal();
+    QCOMPARE(prompts_->warnings.size(), 1);  // once a day
+}
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Starts the real program under a virtual screen with a fresh program folder
+# and checks what the start-up made; a second start must end at once.
+set -u
+exe=$1
+work=$(mktemp -d)
+trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
+export QOR_HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share
+export XDG_RUNTIME_DIR=$work/run QOR_MACHINE_SETTINGS=$work/machine.ini
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+fail() { echo "FAIL: $*"; exit 1; }
+
+xvfb-run -a -s "-screen 0 1280x800x24" "$exe" >"$work/out1" 2>&1 &
+pid=$!
+data=$QOR_HOME/Data
+for _ in $(seq 1 120); do
+  grep -q '^IDLOG=2' "$data/QOR.set" 2>/dev/null && break
+  sleep 0.25
+done
+[ -d "$data" ] || fail "no data folder"
+for t in Cereri Adulti Copii FiseV CereriOld AdultiOld CopiiOld Dispozitii Adeverinte LOG; do
+  ls "$data" | grep -qix "$t.dbf" || fail "missing table $t"
+done
+grep -q '^VER=1.0167' "$data/QOR.set" || fail "no VER"
+grep -q '^LASTPACK=[0-9]' "$data/QOR.set" || fail "no LASTPACK"
+for k in IDCERE IDAD IDCOP IDFISA IdDisp; do grep -qi "^$k=1$" "$data/QOR.set" || fail "counter $k"; done
+grep -q '^IDLOG=2' "$data/QOR.set" || fail "no log row"
+grep -qa 'Pornire program' "$data"/[Ll][Oo][Gg].[Dd][Bb][Ff] || fail "no 'Pornire program' in the log"
+grep -q '^CALE=' "$QOR_MACHINE_SETTINGS" || fail "no CALE machine key"
+[ -f "$XDG_DATA_HOME/mime/packages/qor.xml" ] || fail "no mime package"
+
+# A second start finds the first and ends at once.
+timeout 20 xvfb-run -a "$exe" >"$work/out2" 2>&1
+rc=$?
+[ $rc -eq 0 ] || fail "second start ended with $rc"
+kill -0 $pid 2>/dev/null || fail "the first instance ended"
+echo "smoke ok"
