@@ -19,13 +19,15 @@ for _ in $(seq 1 120); do
   sleep 0.25
 done
 [ -d "$data" ] || fail "no data folder"
+tr -d '\r' <"$data/QOR.set" >"$work/set"
 for t in Cereri Adulti Copii FiseV CereriOld AdultiOld CopiiOld Dispozitii Adeverinte LOG; do
   ls "$data" | grep -qix "$t.dbf" || fail "missing table $t"
 done
-grep -q '^VER=1.0167' "$data/QOR.set" || fail "no VER"
-grep -q '^LASTPACK=[0-9]' "$data/QOR.set" || fail "no LASTPACK"
-for k in IDCERE IDAD IDCOP IDFISA IdDisp; do grep -qi "^$k=1$" "$data/QOR.set" || fail "counter $k"; done
-grep -q '^IDLOG=2' "$data/QOR.set" || fail "no log row"
+# CONST/VER (the data's version, 10167 = 1.0167) comes right after [CONST].
+awk '/^\[/{s=$0} s=="[CONST]" && /^VER=1.0167$/{f=1} END{exit !f}' "$work/set" || fail "no CONST/VER"
+grep -q '^LASTPACK=[0-9]' "$work/set" || fail "no LASTPACK"
+for k in IDCERE IDAD IDCOP IDFISA IdDisp; do grep -qix "$k=1" "$work/set" || fail "counter $k"; done
+grep -q '^IDLOG=2' "$work/set" || fail "no log row"
 grep -qa 'Pornire program' "$data"/[Ll][Oo][Gg].[Dd][Bb][Ff] || fail "no 'Pornire program' in the log"
 grep -q '^CALE=' "$QOR_MACHINE_SETTINGS" || fail "no CALE machine key"
 [ -f "$XDG_DATA_HOME/mime/packages/qor.xml" ] || fail "no mime package"
