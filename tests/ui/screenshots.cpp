@@ -14,6 +14,7 @@
 #include "app/run_context.h"
 #include "app/rule_edit.h"
 #include "scripted_prompts.h"
+#include "store/codes.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     Settings s = run().settings();
     s.writeSetting("CONST", "UNITATE", "Primaria Municipiului Focsani");
     s.writeSetting("CONST", "LOCALIT", "Focsani");
-    s.writeSetting("CONST", "JUDET", "38");
+    s.writeSetting("CONST", "JUDET", std::to_string(codes::indexOf(codes::judete(), "VRANCEA")));
     s.writeSetting("CONST", "PRIMAR", "Ion Popescu");
     s.writeSetting("CONST", "SECRETAR", "Maria Ionescu");
     s.writeSetting("CONST", "CODFISCAL", "1234565");

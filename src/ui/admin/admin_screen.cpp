@@ -84,6 +84,8 @@ AdminScreen::AdminScreen(QWidget* parent) : QDialog(parent) {
     CodFiscalE = new NumericEdit(unit, 9, 0);
     CodFiscalE->setMaximumWidth(CodFiscalE->fontMetrics().averageCharWidth() * 16);
     OperatorE = new QLineEdit(unit);
+    for (QLineEdit* e : {UnitateE, Localit, PrimarE, SecretarE, OperatorE})
+        e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 34);
     form->addRow(QStringLiteral("Denumirea unitatii"), UnitateE);
     form->addRow(QStringLiteral("Localitatea"), Localit);
     form->addRow(QStringLiteral("Judetul"), JudetC);
@@ -99,10 +101,10 @@ AdminScreen::AdminScreen(QWidget* parent) : QDialog(parent) {
     for (std::size_t i = 0; i < info.size(); ++i) {
         params[i] = new NumericEdit(calc, info[i].maxDigits, info[i].maxDecimals);
         params[i]->setObjectName(qs(info[i].key));
-        params[i]->setMaximumWidth(params[i]->fontMetrics().averageCharWidth() * 14);
+        params[i]->setFixedWidth(params[i]->fontMetrics().averageCharWidth() * 12);
         auto* label = new QLabel(qs(info[i].label), calc);
         label->setBuddy(params[i]);
-        const int row = static_cast<int>(i % 7), col = static_cast<int>(i / 7) * 2;
+        const int row = static_cast<int>(i % 11), col = static_cast<int>(i / 11) * 2;
         grid->addWidget(label, row, col);
         grid->addWidget(params[i], row, col + 1);
     }
@@ -113,7 +115,9 @@ AdminScreen::AdminScreen(QWidget* parent) : QDialog(parent) {
         RecalcBut->setEnabled(false);
         RecalcBut->setToolTip(QString::fromUtf8(kNotYetHint));
     }
-    grid->addWidget(RecalcBut, 7, 4, 1, 2);
+    grid->addWidget(RecalcBut, 10, 2, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
 
     // The paths of this workstation.
     auto* paths = new QGroupBox(QStringLiteral("Statia de lucru"), this);

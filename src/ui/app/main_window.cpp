@@ -95,7 +95,7 @@ void MainWindow::buildButtons() {
                                 QStyle::SP_FileDialogContentsView);
     utilitiesButton_ = makeButton(bar, QStringLiteral("Utilitare"),
                                   QStringLiteral("Operatii cu datele. Sugestii. Explicatii. Legislatie."),
-                                  QStyle::SP_DriveHDIcon);
+                                  QStyle::SP_DirOpenIcon);
     admin_ = makeButton(bar, QStringLiteral("Administrare"), QStringLiteral("Administrare program."),
                         QStyle::SP_VistaShield);
     exit_ = makeButton(bar, QStringLiteral("Iesire"), QStringLiteral("Inchide programul."),
