@@ -230,7 +230,9 @@ public:
         static std::atomic<unsigned> counter{0};
         std::error_code ec;
         createdTarget_ = !fs::exists(target_, ec);
-        fs::create_directories(target_);
+        fs::create_directories(target_, ec);
+        if (ec || !fs::is_directory(target_))
+            throw BackupError(ioMessage("Nu pot crea folderul", target_, ec.value()));
         staging_ = target_ / (".qor-unpack-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(staging_, ec);
         if (!fs::create_directory(staging_, ec) || ec)
@@ -296,7 +298,10 @@ std::string checkEntryName(std::string_view name) {
 
 std::vector<fs::path> archivableFiles(const fs::path& folder, std::vector<std::string>* skipped) {
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder)) {
+    std::error_code dirError;
+    fs::directory_iterator it(folder, dirError);
+    if (dirError) throw BackupError(ioMessage("Nu pot citi folderul", folder, dirError.value()));
+    for (const auto& e : it) {
         std::error_code ec;
         if (!e.is_regular_file(ec) || ec) continue;
         auto size = e.file_size(ec);

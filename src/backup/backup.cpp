@@ -40,7 +40,10 @@ struct FinishProgress {
 // Regular files directly inside a folder (links are not followed).
 std::vector<fs::path> plainFiles(const fs::path& folder) {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(folder)) {
+    std::error_code dirError;
+    fs::directory_iterator it(folder, dirError);
+    if (dirError) throw BackupError(ioMessage("Nu pot citi folderul", folder, dirError.value()));
+    for (const auto& e : it) {
         std::error_code ec;
         if (e.is_regular_file(ec) && !e.is_symlink(ec)) out.push_back(e.path());
     }
@@ -139,7 +142,12 @@ void swapIn(const fs::path& restored, const fs::path& dataDir, const fs::path& b
         std::vector<fs::path> incoming = plainFiles(restored);
         std::vector<std::string> names;
         for (const auto& f : incoming) names.push_back(f.filename().string());
-        for (const auto& e : fs::directory_iterator(dataDir)) {
+        // The list is taken whole before anything moves out of the folder.
+        std::vector<std::string> leaving;
+        std::error_code dirError;
+        fs::directory_iterator it(dataDir, dirError);
+        if (dirError) throw BackupError(ioMessage("Nu pot citi folderul", dataDir, dirError.value()));
+        for (const auto& e : it) {
             std::error_code ec2;
             bool file = e.is_regular_file(ec2) || e.is_symlink(ec2);
             if (!file) continue;
@@ -147,8 +155,11 @@ void swapIn(const fs::path& restored, const fs::path& dataDir, const fs::path& b
             bool nonEmpty = !e.is_symlink(ec2) && e.file_size(ec2) > 0;
             // Empty files stay, unless a restored file takes their name.
             if (!nonEmpty && std::find(names.begin(), names.end(), name) == names.end()) continue;
+            leaving.push_back(name);
+        }
+        for (const auto& name : leaving) {
             moved.push_back(name);
-            moveFile(e.path(), bak / name);
+            moveFile(dataDir / name, bak / name);
         }
         for (const auto& f : incoming) {
             std::string name = f.filename().string();
@@ -167,7 +178,9 @@ void swapIn(const fs::path& restored, const fs::path& dataDir, const fs::path& b
         }
         for (const auto& name : moved) {
             std::error_code ec2;
-            if (!fs::exists(fs::symlink_status(bak / name, ec2))) continue;  // its move never happened
+            // A move that never happened left the file where it was.
+            if (fs::exists(fs::symlink_status(dataDir / name, ec2))) continue;
+            if (!fs::exists(fs::symlink_status(bak / name, ec2))) continue;
             try {
                 moveFile(bak / name, dataDir / name);
             } catch (const std::exception&) {

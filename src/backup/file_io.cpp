@@ -100,7 +100,13 @@ void copyFile(const fs::path& from, const fs::path& to, bool sync) {
 void moveFile(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) == 0) return;
     if (errno != EXDEV) throw BackupError(ioMessage("Nu pot muta fisierul", from, errno));
-    copyFile(from, to, true);
+    try {
+        copyFile(from, to, true);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(to, ec);  // no half copy is left behind
+        throw;
+    }
     if (::unlink(from.c_str()) != 0) {
         int err = errno;
         std::error_code ec;

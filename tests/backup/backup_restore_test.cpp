@@ -138,18 +138,27 @@ TEST_F(BackupTest, RestoreWithNoFilesFails) {
 }
 
 TEST_F(BackupTest, ASwapThatFailsHalfwayPutsThePreviousFilesBack) {
-    // A folder in the data folder stands where a restored file must go.
-    fs::create_directories(paths.dataDir / "Zeta.dbf" / "inside");
     writeFile(t / "x.qor", archiveOf({{"Aaa.dbf", "a"}, {"Cereri.dbf", "new"}, {"Zeta.dbf", "z"}, {"Zz.dbf", "zz"}}));
-    const auto before = snapshot(paths.dataDir);
-    ScriptedUi ui;
-    auto r = RestoreBackup(t / "x.qor", paths, &ui);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.rolledBack);
-    EXPECT_EQ(snapshot(paths.dataDir), before);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("Datele anterioare au fost puse la loc."), std::string::npos)
-        << ui.messages[0].text;
+    struct Case {
+        const char* what;
+        fs::path blocker;  // a folder that makes one move or copy fail
+    } cases[] = {
+        {"a restored file cannot be copied in", paths.dataDir / "Zeta.dbf"},
+        {"a current file cannot be moved away", paths.programDir / kDataBackupFolder / "Log.dbf"},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(c.blocker / "inside");
+        const auto before = snapshot(paths.dataDir);
+        ScriptedUi ui;
+        auto r = RestoreBackup(t / "x.qor", paths, &ui);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_TRUE(r.rolledBack) << c.what;
+        EXPECT_EQ(snapshot(paths.dataDir), before) << c.what;
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find("Datele anterioare au fost puse la loc."), std::string::npos)
+            << ui.messages[0].text;
+        fs::remove_all(c.blocker);
+    }
 }
 
 TEST_F(BackupTest, AutomaticBackupsOfOneDayAreNumberedFromZero) {
