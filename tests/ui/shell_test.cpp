@@ -15,6 +15,7 @@
 #include "app/actions.h"
 #include "app/main_window.h"
 #include "app/rule_edit.h"
+#include "documents/documents_menu.h"
 #include "app/run_context.h"
 #include "scripted_prompts.h"
 
@@ -37,6 +38,7 @@ private slots:
     void adminRenuntDiscardsEdits();
     void menusAreCompleteAndUnbuiltEntriesDisabled();
     void dailyWarningOnTwoDays();
+    void referenceDocumentsOpen();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -283,6 +285,29 @@ void ShellTest::dailyWarningOnTwoDays() {
     QTimer::singleShot(0, &again, [&] { again.close(); });
     again.runModal();
     QCOMPARE(prompts_->warnings.size(), 1);  // once a day
+}
+
+void ShellTest::referenceDocumentsOpen() {
+    RecordingOpener rec;
+    setOpener(&rec);
+    MainWindow w;
+    for (const ReferenceDocument& d : referenceDocuments()) {
+        QAction* a = w.findMenuAction(QString("Rapoarte/") + d.menu);
+        QVERIFY(a && a->menu());
+        QAction* entry = nullptr;
+        for (QAction* e : a->menu()->actions())
+            if (e->text() == QString::fromUtf8(d.entry)) entry = e;
+        QVERIFY2(entry && entry->isEnabled(), d.entry);
+        entry->trigger();
+    }
+    setOpener(nullptr);
+    QCOMPARE(rec.opened.size(), referenceDocuments().size());
+    // Generated names: base + n + extension in the documents folder.
+    QCOMPARE(QString::fromStdString(rec.opened[0].filename().string()), QString("Lege0.pdf"));
+    QCOMPARE(QString::fromStdString(rec.opened[1].filename().string()), QString("Anexa50.rtf"));
+    QCOMPARE(QString::fromStdString(rec.opened[2].filename().string()), QString("Venit0.xls"));
+    QCOMPARE(rec.opened[0].parent_path(), run().values().programDir / "Temp");
+    for (const auto& p : rec.opened) QVERIFY(std::filesystem::file_size(p) > 1000);
 }
 
 QTEST_MAIN(ShellTest)

@@ -1,0 +1,125 @@
+// The recalculation of every application against its floor, in the same run
+// and through the same store, on the register of `qorctl demo --applications
+// 20000` (QOR_BENCH_APPLICATIONS overrides the size):
+//   floor:  one transaction that reads every Cereri row and writes its four
+//           amounts back unchanged;
+//   recalc: recalculateAll (silent), which reads the same rows, computes each
+//           one and writes the four amounts (plus its change-log line).
+// Both start from a register whose amounts are already current, so both
+// write the same bytes. Target: recalc <= 1.5x the floor.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "calc/parameters.h"
+#include "calc/recalculation.h"
+#include "store/demo.h"
+#include "store/store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Register {
+    fs::path dir;
+    Register() {
+        int n = 20000;
+        if (const char* e = std::getenv("QOR_BENCH_APPLICATIONS")) n = std::max(1, std::atoi(e));
+        dir = fs::temp_directory_path() / ("qor-bench-recalc-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        qor::store::DemoOptions o;
+        o.applications = n;
+        qor::store::writeDemoRegister(dir, o);
+        // Bring the amounts up to date once, so that every pass below writes
+        // the values already there.
+        qor::store::Store s(dir);
+        qor::recalculateAll(s, settings(), qor::CalcParameters{}, qor::RecalcOptions{});
+    }
+    ~Register() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    qor::Settings settings() const { return qor::Settings(qor::settingsPathsFor(dir)); }
+};
+
+Register& reg() {
+    static Register r;
+    return r;
+}
+
+void BM_Floor(benchmark::State& state) {
+    qor::store::Store s(reg().dir);
+    for (auto _ : state) {
+        long long n = 0;
+        qor::store::inTransaction(s, [&] {
+            const qor::store::Rows rows =
+                s.query("SELECT rowid, IDCERE, NRC, DATAC, NUMES, PRENUMES, Despartita, RefuzaVMG, QOR, TipPers, "
+                        "NrAdulti, NrCopii, NrAdCalc, NrCopCalc, NrCopExcl, TVENIT, Stimulent, BUN7, Conturi, "
+                        "AjutIncl, AjutFam, TAJUT, VenitLAj FROM Cereri ORDER BY rowid");
+            for (const qor::store::Row& r : rows) {
+                s.exec("UPDATE Cereri SET AjutIncl=?, AjutFam=?, VenitLAj=?, TAJUT=? WHERE rowid=?",
+                       {r["AjutIncl"], r["AjutFam"], r["VenitLAj"], r["TAJUT"], r["rowid"]});
+                ++n;
+            }
+        });
+        benchmark::DoNotOptimize(n);
+        state.counters["rows"] = static_cast<double>(n);
+    }
+}
+
+void BM_Recalc(benchmark::State& state) {
+    qor::store::Store s(reg().dir);
+    const qor::Settings settings = reg().settings();
+    const qor::CalcParameters params;
+    for (auto _ : state) {
+        const qor::RecalcOutcome o = qor::recalculateAll(s, settings, params, qor::RecalcOptions{});
+        benchmark::DoNotOptimize(o.recalculated);
+        state.counters["rows"] = static_cast<double>(o.visited);
+        state.counters["changed"] = static_cast<double>(o.changed);
+    }
+}
+
+// Alternating runs, so that both see the same state of the machine.
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_Recalc)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// Keeps the best real time of each benchmark to print the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            const std::string name = r.run_name.function_name;
+            const double ms = r.GetAdjustedRealTime();
+            auto it = best.find(name);
+            if (it == best.end() || ms < it->second) best[name] = ms;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> best;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    reg();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.best.count("BM_Floor") && reporter.best.count("BM_Recalc")) {
+        const double floor = reporter.best["BM_Floor"], recalc = reporter.best["BM_Recalc"];
+        std::printf("\nfloor (read + rewrite unchanged): %.1f ms\nrecalculateAll:                   %.1f ms\n"
+                    "ratio: %.2fx (target <= 1.5x)\n",
+                    floor, recalc, recalc / floor);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
