@@ -84,6 +84,8 @@ struct Table {
     bool inDb = false;          // the SQLite table exists
     bool loaded = false;        // its rows match `key`
     FieldList fields;           // mirrored field list
+    std::vector<bool> colLoaded;  // which columns hold the file's values (the others are NULL)
+    bool partial = false;       // some columns were left out of the load
     DbfHeader header;           // as of the load
     FileKey key;
     std::vector<std::uint64_t> hashes;  // per record number - 1, as loaded
@@ -109,6 +111,7 @@ struct Store::Impl {
     // statement bookkeeping
     bool internal = false;  // our own statements: no authorizer bookkeeping, no change events
     std::set<std::string> reads, writes;
+    std::map<std::string, std::set<std::string>> readCols;  // table key -> lower-case columns read
     std::vector<std::tuple<std::string, int, sqlite3_int64>> events;  // key, op, rowid
 
     ~Impl() {
@@ -243,6 +246,8 @@ struct Store::Impl {
         t.inDb = true;
         t.loaded = false;
         t.fields = fields;
+        t.colLoaded.assign(fields.size(), false);
+        t.partial = false;
         t.brokenMessage.clear();
     }
 
@@ -306,11 +311,14 @@ struct Store::Impl {
     }
 
     // Loads the records of [from, count) into the mirror.
-    void loadRecords(Table& t, const DbfHeader& h, std::uint32_t from) {
+    void loadRecords(Table& t, const DbfHeader& h, std::uint32_t from, const std::vector<bool>& want) {
         std::string sql = "INSERT INTO main." + quoteIdent(t.name) + "(rowid";
         std::string vals = "?";
-        for (const auto& f : h.fields) {
-            sql += ", " + quoteIdent(f.name);
+        std::vector<size_t> cols;
+        for (size_t c = 0; c < h.fields.size(); ++c) {
+            if (!want[c]) continue;
+            cols.push_back(c);
+            sql += ", " + quoteIdent(h.fields[c].name);
             vals += ",?";
         }
         sql += ") VALUES (" + vals + ")";
@@ -330,8 +338,9 @@ struct Store::Impl {
                     t.hashes[first + i] = hashBytes(rec);
                     if (rec[0] == '*') continue;
                     sqlite3_bind_int64(ins.s, 1, first + i + 1);
-                    for (size_t c = 0; c < h.fields.size(); ++c)
-                        bindRaw(ins.s, static_cast<int>(c) + 2, h.fields[c],
+                    int idx = 2;
+                    for (size_t c : cols)
+                        bindRaw(ins.s, idx++, h.fields[c],
                                 rec.substr(static_cast<size_t>(h.offsets[c]), static_cast<size_t>(h.fields[c].width)),
                                 scratch);
                     if (sqlite3_step(ins.s) != SQLITE_DONE)
@@ -347,9 +356,24 @@ struct Store::Impl {
         internal = was;
     }
 
-    // Brings the mirror of t up to the file. The caller holds t's write
-    // lock, or a shared lock is taken here for the read.
-    void refresh(Table& t) {
+    // Which columns a statement needs: all (need == nullptr) or the named ones.
+    static std::vector<bool> wanted(const FieldList& fields, const std::set<std::string>* need) {
+        std::vector<bool> w(fields.size(), need == nullptr);
+        if (need)
+            for (size_t i = 0; i < fields.size(); ++i) w[i] = need->count(asciiLower(fields[i].name)) != 0;
+        return w;
+    }
+    static bool covers(const std::vector<bool>& have, const std::vector<bool>& want) {
+        if (have.size() != want.size()) return false;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (want[i] && !have[i]) return false;
+        return true;
+    }
+
+    // Brings the mirror of t up to the file, for the columns in need (all
+    // when need is nullptr; a table that will be written is always whole).
+    // The caller holds t's write lock, or a shared lock is taken here.
+    void refresh(Table& t, const std::set<std::string>* need = nullptr) {
         if (!t.brokenMessage.empty()) {
             // Maybe mended since: try again.
             try {
@@ -361,7 +385,7 @@ struct Store::Impl {
         ensureOpen(t);
         if (!t.pending.empty()) return;  // our own changes wait for commit
         FileKey k = currentKey(t);
-        if (t.loaded && k == t.key) return;
+        if (t.loaded && k == t.key && covers(t.colLoaded, wanted(t.fields, need))) return;
         bool locked = false;
         if (!t.writeLocked) {
             ofdLock(t.file->fd(), kWriteByte, 1, false, true);
@@ -371,21 +395,29 @@ struct Store::Impl {
             k = currentKey(t);
             DbfHeader h = t.file->readHeader();
             if (txn) touchedInTxn.insert(keyOf(t.name));
-            bool appendOnly = t.loaded && h.fields == t.fields && h.headerLength == t.header.headerLength &&
-                              h.generation == t.header.generation && k.ino == t.key.ino && k.dev == t.key.dev &&
-                              h.recordCount > t.header.recordCount && t.header.recordCount > 0;
+            std::vector<bool> want = wanted(h.fields, need);
+            bool sameShape = t.loaded && h.fields == t.fields && h.headerLength == t.header.headerLength &&
+                             k.ino == t.key.ino && k.dev == t.key.dev;
+            bool appendOnly = sameShape && h.generation == t.header.generation &&
+                              h.recordCount > t.header.recordCount && t.header.recordCount > 0 &&
+                              covers(t.colLoaded, want);
             if (appendOnly) {
                 // Only new records since the last load? Check the last known one.
                 std::string last = t.file->readRecords(h, t.header.recordCount - 1, 1);
                 appendOnly = hashBytes(last) == t.hashes[t.header.recordCount - 1];
             }
             if (appendOnly) {
-                loadRecords(t, h, t.header.recordCount);
+                loadRecords(t, h, t.header.recordCount, t.colLoaded);
             } else {
+                // Keep the columns loaded before: the set converges on what the screens use.
+                if (t.loaded && h.fields == t.fields)
+                    for (size_t i = 0; i < want.size(); ++i) want[i] = want[i] || t.colLoaded[i];
                 if (!t.inDb || h.fields != t.fields) createMirror(t, h.fields);
                 else execInternal("DELETE FROM main." + quoteIdent(t.name));
                 t.hashes.clear();
-                loadRecords(t, h, 0);
+                loadRecords(t, h, 0, want);
+                t.colLoaded = want;
+                t.partial = std::find(want.begin(), want.end(), false) != want.end();
             }
             t.header = h;
             t.key = k;
@@ -668,6 +700,7 @@ struct Store::Impl {
         Stmt st;
         reads.clear();
         writes.clear();
+        readCols.clear();
         events.clear();
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st.s, &tail);
@@ -681,6 +714,7 @@ struct Store::Impl {
                 scanFolder();
                 reads.clear();
                 writes.clear();
+                readCols.clear();
                 rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st.s, &tail);
                 if (rc != SQLITE_OK) msg = sqlite3_errmsg(db);
             }
@@ -718,7 +752,13 @@ struct Store::Impl {
         }
         Rows out;
         try {
-            for (Table* t : ts) refresh(*t);
+            for (Table* t : ts) {
+                std::string k = keyOf(t->name);
+                bool whole = txn || writes.count(k) != 0;
+                static const std::set<std::string> kNone;
+                auto rc2 = readCols.find(k);
+                refresh(*t, whole ? nullptr : (rc2 == readCols.end() ? &kNone : &rc2->second));
+            }
             // Refreshing may have re-created tables: SQLite re-prepares by itself.
             execInternal("SAVEPOINT stmt");
             try {
@@ -806,7 +846,10 @@ struct Store::Impl {
         auto known = [&](const char* n) { return n && d->tables.count(keyOf(n)) != 0; };
         switch (action) {
             case SQLITE_READ:
-                if (known(a1)) d->reads.insert(keyOf(a1));
+                if (known(a1)) {
+                    d->reads.insert(keyOf(a1));
+                    if (a2 && *a2) d->readCols[keyOf(a1)].insert(asciiLower(a2));
+                }
                 return SQLITE_OK;
             case SQLITE_INSERT:
             case SQLITE_UPDATE:

@@ -177,3 +177,26 @@ TEST(StoreSql, SeesWritesOfAnotherStoreAtTheNextStatement) {
 }
 
 }  // namespace
+
+namespace {
+
+// A statement loads only the columns it uses; later statements that need
+// more, or that write, must still see and keep whole rows.
+TEST(StoreSql, NarrowReadsNeverLoseColumns) {
+    Folder f;
+    Store a(f.path()), b(f.path());
+    a.exec("INSERT INTO Cereri (IDCERE, NUMES, PRENUMES, CNPS, TVENIT) VALUES (1, 'Pop', 'Ion', '1', 10.5)");
+    EXPECT_EQ(b.scalar("SELECT NUMES FROM Cereri").toText(), "Pop");
+    EXPECT_EQ(b.scalar("SELECT COUNT(*) FROM Cereri").toInt(), 1);
+    b.exec("UPDATE Cereri SET NUMES = 'Popa' WHERE IDCERE = 1");
+    auto row = a.queryOne("SELECT * FROM Cereri");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text("NUMES"), "Popa");
+    EXPECT_EQ(row->text("PRENUMES"), "Ion");
+    EXPECT_EQ(row->fixed("TVENIT"), 105000);
+    a.exec("UPDATE Cereri SET CNPS = '2' WHERE IDCERE = 1");
+    EXPECT_EQ(b.scalar("SELECT PRENUMES || CNPS FROM Cereri").toText(), "Ion2");
+    EXPECT_EQ(b.scalar("SELECT TVENIT FROM Cereri").toDouble(), 10.5);
+}
+
+}  // namespace
