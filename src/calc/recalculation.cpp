@@ -106,7 +106,7 @@ RecalcOutcome recalculateAll(store::Store& store, const Settings& settings, cons
     const SheetSigner noSigner{{}, {}};
     const EntitlementOptions amountsOnly{false};
 
-    store::inTransaction(store, [&] {
+    const auto pass = [&] {
         const store::Rows rows = store.query(kSelect);
         for (const Row& r : rows) {
             ++outcome.visited;
@@ -135,7 +135,12 @@ RecalcOutcome recalculateAll(store::Store& store, const Settings& settings, cons
                                  Value(static_cast<long long>(r.integer("rowid")))});
             ++outcome.recalculated;
         }
-    });
+    };
+    // Inside a caller's transaction the pass becomes part of it.
+    if (store.inTransaction())
+        pass();
+    else
+        store::inTransaction(store, pass);
 
     if (messages)
         messages->ask(kRecalcCaption, recalcEndMessage(outcome),

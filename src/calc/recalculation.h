@@ -52,8 +52,9 @@ struct RecalcOutcome {
 // not "X") and no worker, and writes AjutIncl, AjutFam, VenitLAj and TAJUT.
 // The whole pass is one store transaction: either every computed row is
 // written or, when the store fails (a record changed by another workstation,
-// a full disk), none is, and the StoreError reaches the caller. Afterwards
-// "Recalculare Cereri." is written to the change log.
+// a full disk), none is, and the StoreError reaches the caller. Called inside
+// a transaction of the caller, the pass joins it. Afterwards "Recalculare
+// Cereri." is written to the change log.
 RecalcOutcome recalculateAll(store::Store& store, const Settings& settings, const CalcParameters& params,
                              const RecalcOptions& options);
 

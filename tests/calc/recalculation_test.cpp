@@ -201,6 +201,19 @@ TEST_F(RecalcTest, StoppedApplicationsAreLeftUnchangedAndCounted) {
     EXPECT_EQ(logTexts().size(), 1u);
 }
 
+TEST_F(RecalcTest, JoinsTheCallersTransaction) {
+    {
+        store::Store s(dir.path());
+        s.begin();
+        RecalcOptions options;
+        recalculateAll(s, settings, CalcParameters{}, options);
+        EXPECT_TRUE(s.inTransaction());
+        s.rollback();
+    }
+    EXPECT_EQ(stored(), staleAmounts());
+    EXPECT_TRUE(logTexts().empty());
+}
+
 TEST_F(RecalcTest, ResultsThatDoNotFitTheirFieldsLeaveTheRowUnchanged) {
     {
         store::Store s(dir.path());
