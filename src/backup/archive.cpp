@@ -92,13 +92,13 @@ public:
 
 class Input {
 public:
-    explicit Input(Source& src) : src_(src), buf_(kIoBuffer) {}
+    explicit Input(Source& src) : src_(src), buf_(new unsigned char[kIoBuffer]) {}
 
     // True when bytes are waiting (reads more when the buffer is used up).
     bool fill() {
         if (pos_ < end_) return true;
         if (eof_) return false;
-        end_ = src_.read(buf_.data(), buf_.size());
+        end_ = src_.read(buf_.get(), kIoBuffer);
         pos_ = 0;
         if (end_ == 0) eof_ = true;
         return end_ > 0;
@@ -108,7 +108,7 @@ public:
         while (n > 0) {
             if (!fill()) throw BackupError("Salvarea este incompleta (se termina prea devreme).");
             std::size_t k = std::min(n, end_ - pos_);
-            std::memcpy(p, buf_.data() + pos_, k);
+            std::memcpy(p, buf_.get() + pos_, k);
             pos_ += k;
             p += k;
             n -= k;
@@ -120,13 +120,13 @@ public:
         return static_cast<std::int32_t>(std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 |
                                          std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24);
     }
-    unsigned char* data() { return buf_.data() + pos_; }
+    unsigned char* data() { return buf_.get() + pos_; }
     std::size_t available() const { return end_ - pos_; }
     void consume(std::size_t n) { pos_ += n; }
 
 private:
     Source& src_;
-    std::vector<unsigned char> buf_;
+    std::unique_ptr<unsigned char[]> buf_;  // not cleared: every byte is read before use
     std::size_t pos_ = 0, end_ = 0;
     bool eof_ = false;
 };
@@ -145,26 +145,25 @@ struct Inflater {
 
 // Inflates one entry's stream to its end and hands exactly `size` bytes to
 // the sink; more output, less output or a damaged stream is an error.
-void inflateEntry(Input& in, Sink& sink, std::int32_t size, const std::string& shown) {
+void inflateEntry(Input& in, Sink& sink, std::int32_t size, const std::string& shown, unsigned char* out) {
     Inflater inf;
-    std::vector<unsigned char> out(kIoBuffer);
     std::uint64_t produced = 0;
     for (;;) {
         if (in.available() == 0 && !in.fill())
             throw BackupError("Salvarea este incompleta: fisierul " + shown + " se termina prea devreme.");
         inf.z.next_in = in.data();
         inf.z.avail_in = static_cast<uInt>(in.available());
-        inf.z.next_out = out.data();
-        inf.z.avail_out = static_cast<uInt>(out.size());
+        inf.z.next_out = out;
+        inf.z.avail_out = static_cast<uInt>(kIoBuffer);
         int rc = inflate(&inf.z, Z_NO_FLUSH);
         in.consume(in.available() - inf.z.avail_in);
-        std::size_t got = out.size() - inf.z.avail_out;
+        std::size_t got = kIoBuffer - inf.z.avail_out;
         if (got > 0) {
             produced += got;
             if (produced > static_cast<std::uint64_t>(size))
                 throw BackupError("Fisierul " + shown + " din salvare are mai multe date decat declara (" +
                                   std::to_string(size) + " octeti).");
-            sink.data(out.data(), got);
+            sink.data(out, got);
         }
         if (rc == Z_STREAM_END) break;
         if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR)
@@ -188,6 +187,7 @@ int readArchive(Source& src, Sink& sink, const ArchiveLimits& limits, BackupUi* 
     if (ui) ui->progressStart(n);
     std::uint64_t total = 0;
     std::string raw;
+    std::unique_ptr<unsigned char[]> out(new unsigned char[kIoBuffer]);
     for (std::int32_t i = 0; i < n; ++i) {
         if (ui) ui->progressStep(i + 1);
         std::int32_t len = in.takeI32();
@@ -208,7 +208,7 @@ int readArchive(Source& src, Sink& sink, const ArchiveLimits& limits, BackupUi* 
             throw BackupError("Salvarea depaseste limita de " + std::to_string(limits.maxTotalSize) +
                               " octeti necomprimati.");
         sink.begin(name, size);
-        inflateEntry(in, sink, size, shown);
+        inflateEntry(in, sink, size, shown, out.get());
         sink.end();
         if (list) list->push_back({name, size});
     }
