@@ -96,24 +96,25 @@ best() { local k=$1; shift; printf '%s\n' "$@" | awk -v k="$k" 'NR == 1 || $k < 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 load=$(cut -d' ' -f1 /proc/loadavg)
-ours_b=(); gz_b=(); ours_u=(); gz_u=()
+ours_b=(); ours_s=(); gz_b=(); ours_u=(); gz_u=()
 for ((i = 0; i < ROUNDS; i++)); do
     rm -rf "$work/a.qor" "$work/b.qor" "$work/gz" "$work/u1" "$work/u2"; mkdir -p "$work/gz" "$work/u2"
     measure ours_b "$QORCTL" backup "$data" "$work/a.qor"
     measure gz_b gzip_all
     measure ours_u "$QORCTL" unpack "$work/a.qor" "$work/u1"
     measure gz_u gunzip_all
-    "$QORCTL" backup --threads 1 "$data" "$work/b.qor" >/dev/null
+    measure ours_s "$QORCTL" backup --threads 1 "$data" "$work/b.qor"
     cmp -s "$work/a.qor" "$work/b.qor" || { echo "parallel and sequential archives differ" >&2; exit 1; }
     diff -r "$work/u1" "$same" >/dev/null || { echo "unpacked files differ from the data" >&2; exit 1; }
 done
 
 ob=$(best 1 "${ours_b[@]}"); gb=$(best 1 "${gz_b[@]}"); ou=$(best 1 "${ours_u[@]}"); gu=$(best 1 "${gz_u[@]}")
-obc=$(best 2 "${ours_b[@]}"); gbc=$(best 2 "${gz_b[@]}"); ouc=$(best 2 "${ours_u[@]}"); guc=$(best 2 "${gz_u[@]}")
+os1=$(best 1 "${ours_s[@]}"); obc=$(best 2 "${ours_b[@]}"); gbc=$(best 2 "${gz_b[@]}"); ouc=$(best 2 "${ours_u[@]}"); guc=$(best 2 "${gz_u[@]}")
 asize=$(stat -c %s "$work/a.qor"); gsize=$(du -cb "$work/gz"/* | tail -1 | cut -f1)
 echo "data: $source_kind, $(ls "$same" | wc -l) files, $total bytes; $(nproc) cores, load $load at start; best of $ROUNDS"
 echo "backup: qorctl ${ob}s wall ${obc}s cpu; gzip -9 ${gb}s wall ${gbc}s cpu"
 echo "        wall ratio $(ratio "$ob" "$gb") (target <= 0.60), cpu ratio $(ratio "$obc" "$gbc"), cores used $(ratio "$obc" "$ob")"
+echo "        one thread (--threads 1) ${os1}s wall: ratio $(ratio "$os1" "$gb"); all cores against one $(ratio "$ob" "$os1")"
 echo "size:   archive $asize, gzip files $gsize, ratio $(awk -v a="$asize" -v b="$gsize" 'BEGIN { printf "%.4f", a / b }') (target <= 1.01)"
 echo "unpack: qorctl ${ou}s wall ${ouc}s cpu; gzip -dc ${gu}s wall ${guc}s cpu"
 echo "        wall ratio $(ratio "$ou" "$gu") (target <= 1.20), cpu ratio $(ratio "$ouc" "$guc")"
