@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "app/opener.h"
@@ -22,9 +23,18 @@ char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 // a-z only (bytes above 0x7F are compared as they are).
 std::size_t findNoCase(std::string_view hay, std::string_view needle, std::size_t from) {
     if (needle.empty() || hay.size() < needle.size()) return std::string_view::npos;
-    const char first = lowerAscii(needle[0]);
-    for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
-        if (lowerAscii(hay[i]) != first) continue;
+    const char lo = lowerAscii(needle[0]);
+    const char up = (lo >= 'a' && lo <= 'z') ? static_cast<char>(lo - 'a' + 'A') : lo;
+    const std::size_t lastStart = hay.size() - needle.size();
+    for (std::size_t i = from; i <= lastStart; ++i) {
+        // Jump to the next possible first character.
+        const char* p = static_cast<const char*>(std::memchr(hay.data() + i, lo, lastStart - i + 1));
+        if (up != lo) {
+            const char* q = static_cast<const char*>(std::memchr(hay.data() + i, up, lastStart - i + 1));
+            if (!p || (q && q < p)) p = q;
+        }
+        if (!p) return std::string_view::npos;
+        i = static_cast<std::size_t>(p - hay.data());
         std::size_t j = 1;
         while (j < needle.size() && lowerAscii(hay[i + j]) == lowerAscii(needle[j])) ++j;
         if (j == needle.size()) return i;
@@ -165,6 +175,10 @@ std::string replaceLine(std::string line, const std::vector<std::string>& names,
             }
             pos = next;
         }
+        // Past this run: after a replacement k is already its last name, and
+        // when the name is not in the line its other names (the same text)
+        // are not either.
+        k = e;
     }
     if (!anyFound) st.clearCursors();
     // A run whose name came only from another name's value may be missing
@@ -261,11 +275,19 @@ void TRTFReplace::clearLists() {
     values_.clear();
 }
 
+TRTFReplace::~TRTFReplace() { closeDest(); }
+
+bool TRTFReplace::closeDest() {
+    bool ok = !dest_ || std::fclose(dest_) == 0;
+    dest_ = nullptr;
+    destPath_.clear();
+    return ok;
+}
+
 bool TRTFReplace::StartDoc() {
     clearLists();
-    started_ = false;
+    closeDest();
     body_.clear();
-    if (RTFSursa.empty()) return false;
     std::string model;
     if (!readFileBytes(RTFSursa, model)) return false;
     Split sp = splitModel(model);
@@ -273,23 +295,28 @@ bool TRTFReplace::StartDoc() {
     if (RTFDest.empty()) return false;
     std::FILE* f = std::fopen(RTFDest.c_str(), "wb");
     if (!f) return false;
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
     bool ok = std::fwrite(sp.header.data(), 1, sp.header.size(), f) == sp.header.size();
-    ok = (std::fclose(f) == 0) && ok;
+    ok = (std::fflush(f) == 0) && ok;
     if (!ok) {
+        std::fclose(f);
         std::error_code ec;
         std::filesystem::remove(RTFDest, ec);
         return false;
     }
     body_ = std::move(sp.body);
-    started_ = true;
+    dest_ = f;
+    destPath_ = RTFDest;
     return true;
 }
 
 void TRTFReplace::append(std::string_view bytes) {
-    std::FILE* f = std::fopen(RTFDest.c_str(), "ab");
+    // The document being written stays open; any other RTFDest (one set
+    // after StartDoc) is opened for this one append.
+    std::FILE* f = dest_ && destPath_ == RTFDest ? dest_ : std::fopen(RTFDest.c_str(), "ab");
     if (!f) throw FileError("Nu pot scrie in fisierul " + RTFDest.string() + " !");
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
+    ok = (f == dest_ || std::fclose(f) == 0) && ok;
     if (!ok) throw FileError("Nu pot scrie in fisierul " + RTFDest.string() + " !");
 }
 
@@ -312,6 +339,7 @@ void TRTFReplace::NewPage() {
 void TRTFReplace::EndDoc() {
     clearLists();
     append("}\r\n");
+    if (!closeDest()) throw FileError("Nu pot scrie in fisierul " + RTFDest.string() + " !");
 }
 
 void TRTFReplace::OpenDoc() {

@@ -20,6 +20,7 @@
 // is written once per value, each time with the next value.
 //
 // Documents are Windows-1250; names and values are given in UTF-8.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class DocumentOpener;
 class TRTFReplace {
 public:
     explicit TRTFReplace(DocumentOpener* opener = nullptr) : opener_(opener) {}
+    ~TRTFReplace();
+    TRTFReplace(const TRTFReplace&) = delete;
+    TRTFReplace& operator=(const TRTFReplace&) = delete;
 
     std::filesystem::path RTFSursa;  // the model being read
     std::filesystem::path RTFDest;   // the document being written
@@ -82,12 +86,16 @@ public:
 private:
     void append(std::string_view bytes);
     void clearLists();
+    bool closeDest();
 
     DocumentOpener* opener_;
     std::vector<std::string> body_;
     std::vector<std::string> names_;   // Windows-1250
     std::vector<std::string> values_;  // Windows-1250, escaped
-    bool started_ = false;
+    // The document stays open for appending from StartDoc to EndDoc, which
+    // writes out what is buffered; it is a whole file only after EndDoc.
+    std::FILE* dest_ = nullptr;
+    std::filesystem::path destPath_;
 };
 
 }  // namespace qor

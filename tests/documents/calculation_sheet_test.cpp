@@ -64,6 +64,7 @@ std::string fillSmall(const std::vector<std::string>& sheet) {
     AdminValues admin;
     addSheetReplacements(rtf, sheet, admin);
     rtf.AppendBody();
+    rtf.EndDoc();
     return cp1250ToUtf8(readFile(dir / "d.rtf"));
 }
 
@@ -88,7 +89,7 @@ TEST(SheetPlaceholders, PartsBySectionLines) {
     for (const Case& c : cases) {
         std::vector<std::string> sheet = head;
         sheet.insert(sheet.end(), c.tail.begin(), c.tail.end());
-        EXPECT_EQ(fillSmall(sheet), "{\\rtf1\r\n\\pard " + c.expected) << c.what;
+        EXPECT_EQ(fillSmall(sheet), "{\\rtf1\r\n\\pard " + c.expected + "}\r\n") << c.what;
     }
 }
 

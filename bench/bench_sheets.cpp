@@ -1,0 +1,158 @@
+// PrintAllSheets against its floor, in the same run and through the same
+// store, on the register of `qorctl demo --applications 20000`
+// (QOR_BENCH_APPLICATIONS overrides the size):
+//   floor:  recalculateAll with the writes left out: read every Cereri row
+//           and compute its amounts;
+//   sheets: PrintAllSheets: read the rows ordered by name and every worker,
+//           compute each application with its sheet, and write the document.
+// Target: sheets <= 3x the floor. Also prints the document's size and the
+// rate at which it was written (MB/s).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "admin/admin_values.h"
+#include "app/progress.h"
+#include "app/settings.h"
+#include "calc/entitlement.h"
+#include "core/text.h"
+#include "documents/calculation_sheet.h"
+#include "store/demo.h"
+#include "store/store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Register {
+    fs::path dir, prog;
+    qor::AdminValues admin;
+    Register() {
+        int n = 20000;
+        if (const char* e = std::getenv("QOR_BENCH_APPLICATIONS")) n = std::max(1, std::atoi(e));
+        dir = fs::temp_directory_path() / ("qor-bench-sheets-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::create_directories(dir / "prog");
+        prog = dir / "prog";
+        qor::store::DemoOptions o;
+        o.applications = n;
+        qor::store::writeDemoRegister(dir / "data", o);
+        qor::Settings settings(qor::settingsPathsFor(dir / "data"));
+        settings.writeLocalSetting("CONST", "OPERATOR", "Ioana Popescu");
+        qor::loadAdminValues(admin, settings);
+    }
+    ~Register() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Register& reg() {
+    static Register r;
+    return r;
+}
+
+double lastDocumentBytes = 0;
+
+void BM_Floor(benchmark::State& state) {
+    qor::store::Store s(reg().dir / "data");
+    const qor::SheetSigner noSigner{{}, {}};
+    for (auto _ : state) {
+        long long n = 0, total = 0;
+        const qor::store::Rows rows =
+            s.query("SELECT rowid, IDCERE, NRC, DATAC, NUMES, PRENUMES, Despartita, RefuzaVMG, QOR, TipPers, "
+                    "NrAdulti, NrCopii, NrAdCalc, NrCopCalc, NrCopExcl, TVENIT, Stimulent, BUN7, Conturi, "
+                    "AjutIncl, AjutFam, TAJUT, VenitLAj FROM Cereri ORDER BY rowid");
+        for (const qor::store::Row& r : rows) {
+            qor::EntitlementInput in;
+            in.nrC = r.text("NRC");
+            std::optional<qor::Date> d = r["DATAC"].toDate();
+            in.dataC = d ? qor::formatDate(*d) : std::string();
+            in.numeS = r.text("NUMES");
+            in.prenumeS = r.text("PRENUMES");
+            in.despartita = r.text("Despartita");
+            in.refuzaVMG = r.text("RefuzaVMG");
+            in.nuDoreste = qor::trimView(r.text("QOR")) != "X";
+            in.tipPers = static_cast<int>(r.integer("TipPers"));
+            in.nrAdulti = r.fixed("NrAdulti");
+            in.nrCopii = r.fixed("NrCopii");
+            in.nrAdCalc = r.fixed("NrAdCalc");
+            in.nrCopCalc = r.fixed("NrCopCalc");
+            in.nrCopExcl = r.fixed("NrCopExcl");
+            in.vt = r.fixed("TVENIT");
+            in.stimulent = r.fixed("Stimulent");
+            in.bun7 = r.text("BUN7");
+            in.conturi = r.text("Conturi");
+            const qor::EntitlementResult res =
+                qor::calculateEntitlement(in, reg().admin.parameters, noSigner, qor::EntitlementOptions{false});
+            total += res.total();
+            ++n;
+        }
+        benchmark::DoNotOptimize(total);
+        state.counters["rows"] = static_cast<double>(n);
+    }
+}
+
+void BM_Sheets(benchmark::State& state) {
+    qor::store::Store s(reg().dir / "data");
+    qor::NoProgress progress;
+    qor::SheetEnvironment env;
+    env.programDir = reg().prog;
+    env.admin = &reg().admin;
+    env.progress = &progress;
+    for (auto _ : state) {
+        const qor::SheetOutcome o = qor::PrintAllSheets(s, env);
+        if (!o.ok) {
+            state.SkipWithError(o.error.c_str());
+            break;
+        }
+        lastDocumentBytes = static_cast<double>(fs::file_size(o.document));
+        state.counters["sheets"] = static_cast<double>(o.sheets);
+        state.counters["MB"] = lastDocumentBytes / 1e6;
+    }
+}
+
+// Alternating runs, so that both see the same state of the machine.
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_Sheets)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// Keeps the best real time of each benchmark to print the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            const std::string name = r.run_name.function_name;
+            const double ms = r.GetAdjustedRealTime();
+            auto it = best.find(name);
+            if (it == best.end() || ms < it->second) best[name] = ms;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> best;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    reg();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.best.count("BM_Floor") && reporter.best.count("BM_Sheets")) {
+        const double floor = reporter.best["BM_Floor"], sheets = reporter.best["BM_Sheets"];
+        std::printf("\nfloor (recalculateAll without writes): %.1f ms\nPrintAllSheets:                        %.1f ms\n"
+                    "ratio: %.2fx (target <= 3x)\ndocument: %.1f MB, written at %.1f MB/s\n",
+                    floor, sheets, sheets / floor, lastDocumentBytes / 1e6, lastDocumentBytes / 1e3 / sheets);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
