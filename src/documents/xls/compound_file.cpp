@@ -223,25 +223,25 @@ public:
             }
         }
         // Sector plan: big streams, mini stream, MiniFAT, directory, then FAT and DIFAT.
-        std::vector<std::string> blobs;  // each becomes one chain
+        std::vector<const std::string*> blobs;  // each becomes one chain
         std::vector<std::uint32_t*> starts;
         for (std::size_t i : big) {
-            blobs.push_back(flat_[i].e->data);
+            blobs.push_back(&flat_[i].e->data);
             starts.push_back(&flat_[i].start);
         }
         std::uint32_t miniStart = kEnd, miniFatStart = kEnd, dirStart = kEnd;
         if (!mini.empty()) {
-            blobs.push_back(mini);
+            blobs.push_back(&mini);
             starts.push_back(&miniStart);
         }
         std::string mf;
         for (auto v : miniFat) put32(mf, v);
         if (!mf.empty()) {
-            blobs.push_back(mf);
+            blobs.push_back(&mf);
             starts.push_back(&miniFatStart);
         }
         std::size_t dataSectors = 0;
-        for (auto& b : blobs) dataSectors += (b.size() + 511) / 512;
+        for (auto* b : blobs) dataSectors += (b->size() + 511) / 512;
         std::size_t dirSectors = (flat_.size() * 128 + 511) / 512;
         dataSectors += dirSectors;
         // FAT sectors needed for data + FAT + DIFAT sectors.
@@ -255,7 +255,8 @@ public:
             nDif = needDif;
         }
         std::vector<std::uint32_t> fat(nFat * 128, kFree);
-        std::string body;
+        std::string body(512, '\0');  // the header, filled in at the end
+        body.reserve(512 * (1 + dataSectors + nFat + nDif));
         std::uint32_t next = 0;
         auto place = [&](const std::string& b) {
             std::uint32_t first = next;
@@ -266,7 +267,7 @@ public:
             next += static_cast<std::uint32_t>(n);
             return n ? first : kEnd;
         };
-        for (std::size_t k = 0; k < blobs.size(); ++k) *starts[k] = place(blobs[k]);
+        for (std::size_t k = 0; k < blobs.size(); ++k) *starts[k] = place(*blobs[k]);
         flat_[0].start = miniStart;
         flat_[0].size = static_cast<std::uint32_t>(mini.size());
         std::string dir = directory();
@@ -303,7 +304,8 @@ public:
         put32(h, difFirst);
         put32(h, static_cast<std::uint32_t>(nDif));
         for (std::size_t k = 0; k < 109; ++k) put32(h, k < nFat ? fatFirst + static_cast<std::uint32_t>(k) : kFree);
-        return h + body;
+        body.replace(0, 512, h);
+        return body;
     }
 
 private:

@@ -420,6 +420,7 @@ void Workbook::Impl::load(std::string_view bytes) {
                 c.kind = Kind::Formula;
                 c.f = f;
                 lastF = f;
+                s.formulaRows.insert(row);
                 lastRow = row;
                 lastCol = col;
                 put(row, col, c);
@@ -495,6 +496,10 @@ std::string Workbook::Impl::save() const {
             }
 
     std::string out;
+    std::size_t cells = 0;
+    for (const auto& s : subs)
+        for (const auto& [r, row] : s.rows) cells += row.cells.size();
+    out.reserve(cells * 20 + sst.size() * 24 + 65536);
     std::vector<std::size_t> boundAt;
     bool needSst = sstAt != SIZE_MAX || !sst.empty();
     for (std::size_t k = 0; k <= globals.size(); ++k) {
@@ -609,7 +614,7 @@ std::string Workbook::Impl::save() const {
     CompoundFile f = file;
     CfbEntry* wb = f.root().child(streamName);
     wb->data = std::move(out);
-    return f.serialize();
+    return f.serialize();  // the other streams are small next to Workbook
 }
 
 // ---- cells ----

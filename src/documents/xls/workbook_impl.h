@@ -1,6 +1,7 @@
 #pragma once
 // Inside of Workbook, shared by its source files.
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -61,6 +62,9 @@ struct Sheet {
     std::vector<Record> suffix;  // after the cell table .. EOF
     std::map<int, RowData> rows;
     std::map<std::pair<int, int>, Shared> shared;  // by host cell (row, col)
+    // Rows that may hold formulas (a superset), so that row operations on
+    // long sheets do not visit every cell.
+    std::set<int> formulaRows;
     std::size_t streamOffset = 0;
 };
 

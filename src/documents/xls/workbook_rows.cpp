@@ -16,12 +16,15 @@ std::string rangeName(int r1, int c1, int r2, int c2) { return cellName(r1, c1) 
 // Array formulas and tables hosted on the sheet: (range, host).
 std::vector<Range> hostedRanges(const Sheet& s) {
     std::vector<Range> out;
-    for (const auto& [r, row] : s.rows)
-        for (const auto& [c, cell] : row.cells)
+    for (int fr : s.formulaRows) {
+        auto it = s.rows.find(fr);
+        if (it == s.rows.end()) continue;
+        for (const auto& [c, cell] : it->second.cells)
             if (cell.kind == Kind::Formula && cell.f->hasAttached && cell.f->attached.data.size() >= 6) {
                 const std::string& d = cell.f->attached.data;
                 out.push_back({rd16(d, 0), rd16(d, 2), rd8(d, 4), rd8(d, 5)});
             }
+    }
     return out;
 }
 
@@ -333,8 +336,10 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
         if (boundSub[b] < 0 || !subs[boundSub[b]].worksheet) continue;
         Sheet& t = subs[boundSub[b]];
         FormulaContext ctx = context(b);
-        for (auto& [r, row] : t.rows)
-            for (auto& [c, cell] : row.cells) {
+        for (int r : t.formulaRows) {
+            auto rowIt = t.rows.find(r);
+            if (rowIt == t.rows.end()) continue;
+            for (auto& [c, cell] : rowIt->second.cells) {
                 if (cell.kind != Kind::Formula) continue;
                 Formula& f = *cell.f;
                 if (adjustForRowOp(f.rgce, f.extra, op, ctx) == Adjust::Opaque)
@@ -357,6 +362,7 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
                     }
                 }
             }
+        }
     }
     // Names.
     FormulaContext nctx = context(-1);
@@ -379,6 +385,12 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
         it = s.rows.erase(it);
     }
     for (auto& [r, row] : moved) s.rows[r] = std::move(row);
+    std::set<int> fr;
+    for (int r : s.formulaRows) {
+        int nr = op.mapRow(r);
+        if (nr >= 0) fr.insert(nr);
+    }
+    s.formulaRows = std::move(fr);
     moveRecords(s, op, extendFrom);
     modified = true;
 }
@@ -436,6 +448,9 @@ void Workbook::Impl::copyRow(int b, int row, int count) {
             }
             nr.cells.emplace(c, std::move(nc));
         }
+        bool formulas = false;
+        for (const auto& [c, cell] : nr.cells) formulas = formulas || cell.kind == Kind::Formula;
+        if (formulas) s.formulaRows.insert(row + i);
         s.rows[row + i] = std::move(nr);
     }
     if (!merged.empty() || !links.empty()) {
