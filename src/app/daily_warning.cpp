@@ -23,7 +23,11 @@ std::vector<std::string> warningLines(const std::string& phones) {
         "In cazul cand apar diferente, scoateti din program Fisa  de calcul si comparati",
         "valorile cu cele de pe platforma!",
     };
-    if (!trim(phones).empty()) lines.push_back("Pentru ajutor sunati la: " + trim(phones));
+    if (const std::string p = trim(phones); !p.empty()) {
+        std::string line = "Pentru ajutor sunati la: ";
+        line += p;
+        lines.push_back(std::move(line));
+    }
     lines.push_back("Va multumim!");
     return lines;
 }
