@@ -15,7 +15,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$exe" >"$work/out1" 2>&1 &
 pid=$!
 data=$QOR_HOME/Data
 for _ in $(seq 1 120); do
-  grep -q '^IDLOG=2' "$data/QOR.set" 2>/dev/null && break
+  grep -qa 'Pornire program' "$data"/[Ll][Oo][Gg].[Dd][Bb][Ff] 2>/dev/null && break
   sleep 0.25
 done
 [ -d "$data" ] || fail "no data folder"
@@ -27,7 +27,7 @@ done
 awk '/^\[/{s=$0} s=="[CONST]" && /^VER=1.0167$/{f=1} END{exit !f}' "$work/set" || fail "no CONST/VER"
 grep -q '^LASTPACK=[0-9]' "$work/set" || fail "no LASTPACK"
 for k in IDCERE IDAD IDCOP IDFISA IdDisp; do grep -qix "$k=1" "$work/set" || fail "counter $k"; done
-grep -q '^IDLOG=2' "$work/set" || fail "no log row"
+grep -q '^IDLOG=[2-9]' "$work/set" || fail "no log counter"
 grep -qa 'Pornire program' "$data"/[Ll][Oo][Gg].[Dd][Bb][Ff] || fail "no 'Pornire program' in the log"
 grep -q '^CALE=' "$QOR_MACHINE_SETTINGS" || fail "no CALE machine key"
 [ -f "$XDG_DATA_HOME/mime/packages/qor.xml" ] || fail "no mime package"

@@ -23,6 +23,7 @@
 #include "app/rule_edit.h"
 #include "app/run_context.h"
 #include "app/ui_services.h"
+#include "calc/recalculation.h"
 #include "store/codes.h"
 
 namespace qor::ui {
@@ -109,12 +110,21 @@ AdminScreen::AdminScreen(QWidget* parent) : QDialog(parent) {
         grid->addWidget(params[i], row, col + 1);
     }
     RecalcBut = new QPushButton(QStringLiteral("Recalculare Cereri"), calc);
-    if (Action a = findAction(names::kRecalculate)) {
-        connect(RecalcBut, &QPushButton::clicked, this, [this, a] { a(this); });
-    } else {
-        RecalcBut->setEnabled(false);
-        RecalcBut->setToolTip(QString::fromUtf8(kNotYetHint));
-    }
+    connect(RecalcBut, &QPushButton::clicked, this, [this] {
+        // The parameters as shown now (saved or not) drive the calculation.
+        CalcParameters p;
+        for (std::size_t i = 0; i < params.size(); ++i) p.texts[i] = ss(params[i]->text());
+        RecalcOptions o;
+        o.interactive = true;
+        o.messages = &prompts();
+        o.user = run().values().workstationUser;
+        try {
+            recalculateAll(run().store(), run().settings(), p, o);
+        } catch (const std::exception& e) {
+            prompts().message(QStringLiteral("Recalculare Cereri"), QString::fromStdString(e.what()),
+                              MessageKind::Error);
+        }
+    });
     grid->addWidget(RecalcBut, 10, 2, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);

@@ -17,6 +17,7 @@
 #include "app/run_context.h"
 #include "app/ui_services.h"
 #include "backup/backup.h"
+#include "calc/recalculation.h"
 #include "documents/model_files.h"
 #include "store/change_log.h"
 #include "store/counters.h"
@@ -141,6 +142,12 @@ void ProgramStartupHooks::upgrade(const startup::RunValues& v) {
     store::UpgradeServices services;
     services.extractModels = [v] { ExtractModels(v.dataDir, v.programDir); };
     services.reloadAdminValues = [settings] { reloadCurrentAdminValues(settings); };
+    services.recalculateAll = [settings, user = v.workstationUser](store::Store& s) {
+        RecalcOptions o;
+        o.user = user;
+        const auto values = currentAdminValues();
+        recalculateAll(s, settings, values ? values->parameters : CalcParameters(), o);
+    };
     services.opener = &opener();
     const store::UpgradeResult r =
         store::upgradeSchema(run().store(), settings, v.programDir, services, v.workstationUser, localNow());
