@@ -90,7 +90,7 @@ DataPreparationResult prepareDataFolder(const SettingsPaths& paths, std::string_
         for (int s : r.upgrade.stepsRun) steps.push_back(std::to_string(s));
         r.lines.push_back("Actualizare: pasii " + joined(steps));
     }
-    for (const std::string& ig : r.upgrade.ignored) r.problems.push_back("Schimbare de coloana ignorata: " + ig);
+    for (const std::string& ig : r.upgrade.ignored) r.problems.push_back("Actualizare, trecut peste: " + ig);
     if (!r.upgrade.complete) {
         r.lines.push_back("Actualizare oprita" +
                           (r.upgrade.failedStep ? " la pasul " + std::to_string(r.upgrade.failedStep) : std::string()));

@@ -119,9 +119,15 @@ private:
         checkpoint("scris");
     }
 
+    // A model that cannot be written is noted and the upgrade goes on: the
+    // missing models are written again at every start.
     void extractModels() {
-        if (services_.extractModels) services_.extractModels();
-        store_.invalidate();
+        if (!services_.extractModels) return;
+        try {
+            services_.extractModels();
+        } catch (const std::exception& e) {
+            result_.ignored.push_back(std::string("modele: ") + e.what());
+        }
     }
     void deleteDataFile(std::string_view name);
     void parameterSet(char set);

@@ -63,7 +63,7 @@ struct UpgradeResult {
     bool complete = true;           // false: a step failed and is kept for the next start
     int failedStep = 0;
     std::string error;              // why it failed (the store's message)
-    std::vector<std::string> ignored;  // column changes that failed and were ignored
+    std::vector<std::string> ignored;  // column changes and model files that failed and were passed over
 };
 
 // Runs the upgrade on the data folder of store. programDir receives the

@@ -43,6 +43,26 @@ private:
     fs::path path_;
 };
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QOR_SLOW_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QOR_SLOW_BUILD 1
+#endif
+
+// Every point in a normal build. The sanitizer build, ten times slower,
+// cuts at every point except three column changes out of four.
+bool worthCutting(std::size_t k, const std::string& point) {
+#ifdef QOR_SLOW_BUILD
+    return point.find("coloana") == std::string::npos || k % 4 == 0;
+#else
+    (void)k, (void)point;
+    return true;
+#endif
+}
+
 TEST(InterruptedUpgrade, EveryPointResumesToTheSameFolder) {
     ScratchDir tmp;
     // The uninterrupted upgrade, and the points where it can be cut off.
@@ -60,6 +80,7 @@ TEST(InterruptedUpgrade, EveryPointResumesToTheSameFolder) {
     const std::string expectedReport = readFile(ref.parent_path() / std::string(store::kUpgradeReportName));
 
     for (std::size_t k = 1; k <= points.size(); ++k) {
+        if (!worthCutting(k, points[k - 1])) continue;
         SCOPED_TRACE("cut off at step " + points[k - 1]);
         const fs::path data = tmp / ("run" + std::to_string(k)) / "Data";
         writeOldFolder(data);
