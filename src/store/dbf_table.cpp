@@ -382,6 +382,11 @@ std::string DbfFile::readRecords(const DbfHeader& h, std::uint32_t first, std::u
     return buf;
 }
 
+void DbfFile::readRecordsInto(const DbfHeader& h, std::uint32_t first, std::uint32_t n, std::string& buf) const {
+    buf.resize(std::size_t(n) * h.recordLength);
+    if (!buf.empty()) preadAll(fd_, buf.data(), buf.size(), h.headerLength + std::uint64_t(first) * h.recordLength, path_);
+}
+
 std::vector<DbfFile::Record> DbfFile::readAll() const {
     DbfHeader h = readHeader();
     std::string all = readRecords(h, 0, h.recordCount);

@@ -113,6 +113,8 @@ public:
     DbfHeader readHeader() const;
     // The raw bytes of records [first, first + n) (0-based), flag bytes included.
     std::string readRecords(const DbfHeader& h, std::uint32_t first, std::uint32_t n) const;
+    // The same into a buffer that is reused from call to call.
+    void readRecordsInto(const DbfHeader& h, std::uint32_t first, std::uint32_t n, std::string& buf) const;
 
     // All live records, each with its 1-based record number.
     struct Record {

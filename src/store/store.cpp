@@ -288,7 +288,7 @@ struct Store::Impl {
             sqlite3_bind_null(st, idx);
     }
 
-    static Value columnValue(sqlite3_stmt* st, int i) {
+    static Value columnValue(sqlite3_stmt* st, int i, int isDate = -1) {
         switch (sqlite3_column_type(st, i)) {
             case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
             case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
@@ -296,8 +296,11 @@ struct Store::Impl {
             default: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
                 std::string s(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
-                const char* decl = sqlite3_column_decltype(st, i);
-                if (decl && iequalsAscii(decl, "DATE")) {
+                if (isDate < 0) {
+                    const char* decl = sqlite3_column_decltype(st, i);
+                    isDate = decl && iequalsAscii(decl, "DATE");
+                }
+                if (isDate) {
                     if (auto d = parseIsoDate(s)) return Value(*d);
                 }
                 return Value(std::move(s));
@@ -329,10 +332,12 @@ struct Store::Impl {
         std::string scratch;
         bool was = internal;
         internal = true;
+        std::string buf;
+        execInternal("SAVEPOINT load");  // one transaction for the whole load, not one per row
         try {
             for (std::uint32_t first = from; first < h.recordCount; first += chunk) {
                 std::uint32_t n = std::min(chunk, h.recordCount - first);
-                std::string buf = t.file->readRecords(h, first, n);
+                t.file->readRecordsInto(h, first, n, buf);
                 for (std::uint32_t i = 0; i < n; ++i) {
                     std::string_view rec(buf.data() + std::size_t(i) * h.recordLength, h.recordLength);
                     t.hashes[first + i] = hashBytes(rec);
@@ -350,9 +355,12 @@ struct Store::Impl {
                 }
             }
         } catch (...) {
+            execInternal("ROLLBACK TO load");
+            execInternal("RELEASE load");
             internal = was;
             throw;
         }
+        execInternal("RELEASE load");
         internal = was;
     }
 
@@ -767,12 +775,17 @@ struct Store::Impl {
                 int nc = sqlite3_column_count(st.s);
                 for (int i = 0; i < nc; ++i) cols->names.emplace_back(sqlite3_column_name(st.s, i));
                 out.columns = cols;
+                std::vector<int> isDate(static_cast<size_t>(nc));
+                for (int i = 0; i < nc; ++i) {
+                    const char* decl = sqlite3_column_decltype(st.s, i);
+                    isDate[static_cast<size_t>(i)] = decl && iequalsAscii(decl, "DATE");
+                }
                 for (;;) {
                     rc = sqlite3_step(st.s);
                     if (rc == SQLITE_ROW) {
                         std::vector<Value> row;
                         row.reserve(static_cast<size_t>(nc));
-                        for (int i = 0; i < nc; ++i) row.push_back(columnValue(st.s, i));
+                        for (int i = 0; i < nc; ++i) row.push_back(columnValue(st.s, i, isDate[static_cast<size_t>(i)]));
                         out.rows.emplace_back(cols, std::move(row));
                         continue;
                     }
@@ -983,7 +996,7 @@ Store::Store(const fs::path& dataDir) : d_(std::make_unique<Impl>()) {
     d_->dir = dataDir;
     if (!fs::is_directory(dataDir)) throw StoreError("Directorul de date " + dataDir.string() + " nu exista");
     recoverJournals(dataDir);
-    if (sqlite3_open_v2(":memory:", &d_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(":memory:", &d_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         throw StoreError("Nu se poate porni motorul SQL");
     registerSqlFunctions(d_->db);
     sqlite3_set_authorizer(d_->db, &Impl::authorizer, d_.get());

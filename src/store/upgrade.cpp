@@ -101,7 +101,10 @@ private:
     void checkpoint(std::string_view point) {
         if (services_.checkpoint) services_.checkpoint(current_, point);
     }
-    void savePending() { settings_.writeSetting(kUpgradeSection, kUpgradePendingKey, joinSteps(pending_)); }
+    void savePending() {
+        settings_.writeSetting(kUpgradeSection, kUpgradePendingKey, joinSteps(pending_));
+        recorded_ = true;
+    }
 
     std::set<int> columnSteps();
     bool stepDone(int step);
@@ -171,6 +174,7 @@ private:
     std::set<int> pending_;
     std::set<int> resumed_;  // steps left unfinished by an earlier run
     std::string mark_;
+    bool recorded_ = false;  // section ACTUALIZARE was written by this run
     int current_ = 0;
 };
 
@@ -185,15 +189,22 @@ UpgradeResult Upgrade::run() {
         mark_ = trim(settings_.readSetting(kUpgradeSection, kUpgradeMarkKey));
         if (resumed_.empty() || mark_.empty()) mark_ = runMark(now_);
         pending_.insert(byVersion.begin(), byVersion.end());
-        settings_.writeSetting(kUpgradeSection, kUpgradeMarkKey, mark_);
-        savePending();
+        if (!pending_.empty()) {
+            settings_.writeSetting(kUpgradeSection, kUpgradeMarkKey, mark_);
+            savePending();
+            recorded_ = true;
+        }
         settings_.writeNumber("CONST", "VER", kSchemaVersion);
         checkpoint("versiune");
 
         // The column facts.
         const std::set<int> byColumns = columnSteps();
         pending_.insert(byColumns.begin(), byColumns.end());
-        savePending();
+        if (!byColumns.empty()) {
+            if (!recorded_) settings_.writeSetting(kUpgradeSection, kUpgradeMarkKey, mark_);
+            savePending();
+            recorded_ = true;
+        }
     } catch (const std::exception& e) {
         result_.complete = false;
         result_.error = e.what();
@@ -220,8 +231,10 @@ UpgradeResult Upgrade::run() {
         }
     }
     try {
-        settings_.writeSetting(kUpgradeSection, kUpgradePendingKey, "");
-        settings_.writeSetting(kUpgradeSection, kUpgradeMarkKey, "");
+        if (recorded_) {
+            settings_.writeSetting(kUpgradeSection, kUpgradePendingKey, "");
+            settings_.writeSetting(kUpgradeSection, kUpgradeMarkKey, "");
+        }
     } catch (const std::exception&) {
         // The steps are done; an entry left behind only makes the next start
         // look at them again, and every one of them is safe to repeat.
