@@ -1,0 +1,68 @@
+// qorctl init, sql, log, trim-log, demo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "test_support.h"
+
+using namespace qor::test;
+
+namespace {
+
+std::string ctl(const std::string& args, int* rc = nullptr) {
+    std::string out;
+    int r = runCommand(shellQuote(qorctlPath().string()) + " " + args + " 2>/dev/null", &out);
+    if (rc) *rc = r;
+    return out;
+}
+
+TEST(QorctlStore, InitSqlLogAndDemo) {
+    TempDir dir;
+    std::string d = shellQuote(dir.path().string());
+    EXPECT_EQ(ctl("init " + d), "Log\nCereri\nAdulti\nCopii\nFiseV\nCereriOld\nAdultiOld\nCopiiOld\nDispozitii\nAdeverinte\n");
+    EXPECT_EQ(ctl("init " + d), "");
+    EXPECT_EQ(ctl("sql " + d + " " + shellQuote("INSERT INTO Cereri (IDCERE, NUMES, VenitAgr, DATAC) VALUES (?, ?, ?, ?)") +
+                  " 1 " + shellQuote("Ţară \"x\";") + " 2.50 2024-01-05"),
+              "1\n");
+    EXPECT_EQ(ctl("sql " + d + " " + shellQuote("SELECT IDCERE, NUMES, VenitAgr, DATAC, DataD, CNPS FROM Cereri")),
+              "IDCERE\tNUMES\tVenitAgr\tDATAC\tDataD\tCNPS\n1\tŢară \"x\";\t2.5\t2024-01-05\t\t\n");
+    int rc = 0;
+    ctl("sql " + d + " " + shellQuote("UPDATE Cereri SET IDCERE = ?") + " 99999999999", &rc);
+    EXPECT_EQ(rc, 1);
+    ctl("sql " + d, &rc);
+    EXPECT_EQ(rc, 2);
+    EXPECT_EQ(ctl("log " + d + " " + shellQuote("Pornire program")), "1\n");
+    EXPECT_EQ(ctl("trim-log " + d), "0\n");
+
+    TempDir demo;
+    std::string dd = shellQuote(demo.path().string());
+    std::string first = ctl("demo " + dd + " --applications 30 --seed 5", &rc);
+    EXPECT_EQ(rc, 0);
+    std::string q = shellQuote("SELECT c.IDCERE, c.NUMES, c.CNPS, COUNT(a.IDAD) FROM Cereri c LEFT JOIN Adulti a ON "
+                               "a.IDCERE = c.IDCERE GROUP BY c.IDCERE ORDER BY c.IDCERE");
+    std::string rows = ctl("sql " + dd + " " + q);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 31);
+    ctl("demo " + dd + " --applications 30 --seed 5");
+    EXPECT_EQ(ctl("sql " + dd + " " + q), rows);  // the same seed, the same register
+    // every CNP of the register is valid
+    std::string cnps = ctl("sql " + dd + " " + shellQuote("SELECT CNPA FROM Adulti UNION SELECT CNPC FROM Copii"));
+    std::istringstream in(cnps);
+    std::string line;
+    std::getline(in, line);
+    int n = 0;
+    while (std::getline(in, line)) {
+        ASSERT_EQ(line.size(), 13u) << line;
+        static const int w[12] = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
+        int sum = 0;
+        for (int i = 0; i < 12; ++i) sum += (line[static_cast<size_t>(i)] - '0') * w[i];
+        int c = sum % 11 == 10 ? 1 : sum % 11;
+        EXPECT_EQ(line[12] - '0', c) << line;
+        ++n;
+    }
+    EXPECT_GT(n, 30);
+    ctl("demo " + dd + " --applications x", &rc);
+    EXPECT_EQ(rc, 2);
+}
+
+}  // namespace
