@@ -1,5 +1,7 @@
 #include "documents/xls/export_xls_model.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 #include "documents/xls/exp_xls_ole.h"
 
@@ -52,11 +54,17 @@ void TExportXLSModel::FillFromQuery(RowSource& q) {
         for (std::size_t f = 0; f < keys.size(); ++f)
             if (k == keys[f]) { slots.push_back({c, static_cast<int>(f)}); break; }
     }
+    // One row copy per record, at the record's row; all of them at once
+    // when the workbook can tell that gives the same.
+    std::size_t n = 0;
+    for (; !q.eof(); q.next()) ++n;
+    q.setPosition(bookmark);
+    bool together = n > 1 && wb.insertRowCopiesAsSingles(0, marker, static_cast<int>(std::min<std::size_t>(n, 1u << 20)));
     std::int64_t counter = 0;
     int row = marker;
     while (!q.eof()) {
         ++counter;
-        wb.insertRowCopies(0, row, 1);
+        if (!together || static_cast<std::size_t>(counter) > n) wb.insertRowCopies(0, row, 1);
         if (processMessages) processMessages();
         for (auto [c, f] : slots) {
             if (f < 0) {
@@ -73,7 +81,9 @@ void TExportXLSModel::FillFromQuery(RowSource& q) {
         q.next();
         if (processMessages) processMessages();
     }
-    wb.deleteRows(0, row, 1);
+    // The marker row (below rows made for records that went away meanwhile).
+    int left = together && static_cast<std::size_t>(counter) < n ? static_cast<int>(n) - static_cast<int>(counter) : 0;
+    wb.deleteRows(0, row, 1 + left);
     q.resumeControls();
     q.setPosition(bookmark);
 }

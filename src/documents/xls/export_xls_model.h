@@ -1,7 +1,8 @@
 #pragma once
 // The filler of the records list export: the marker-row conventions with
-// whole-cell placeholders only, one row insertion per record, zeros written
-// as numbers and its own output names. Rows and columns are 1-based.
+// whole-cell placeholders only, one row copy per record (made in one pass
+// when that gives the same workbook), zeros written as numbers and its own
+// output names. Rows and columns are 1-based.
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -8,7 +8,11 @@ int RowOp::mapRow(int r) const {
     if (kind == Insert) {
         if (r < at) return r;
         r += count;
-        return r > kMaxRow ? -1 : r;
+        if (r > kMaxRow) {
+            overflow = true;
+            return -1;
+        }
+        return r;
     }
     if (r < at) return r;
     if (r >= at + count) return r - count;
@@ -19,7 +23,10 @@ bool RowOp::mapRange(int& r1, int& r2) const {
     if (r1 > r2) std::swap(r1, r2);
     if (kind == Insert) {
         if (r1 >= at) {
-            if (r1 + count > kMaxRow) return false;
+            if (r1 + count > kMaxRow) {
+                overflow = true;
+                return false;
+            }
             r1 += count;
             r2 = std::min(r2 + count, kMaxRow);
         } else if (r2 >= at) {

@@ -17,6 +17,8 @@ struct RowOp {
     int sheet = 0;
     int at = 0;     // first row inserted / deleted (0-based)
     int count = 0;  // rows inserted / deleted
+    // Set when an insertion pushed a row past the last row of the sheet.
+    mutable bool overflow = false;
 
     // New row of a single reference, or -1 when it is deleted or pushed off the sheet.
     int mapRow(int r) const;

@@ -13,6 +13,12 @@ namespace qor::xls {
 
 std::u16string utf8To16(std::string_view s) {
     std::u16string out;
+    utf8To16(s, out);
+    return out;
+}
+
+void utf8To16(std::string_view s, std::u16string& out) {
+    out.clear();
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp = 0xFFFD;
@@ -39,7 +45,6 @@ std::u16string utf8To16(std::string_view s) {
             out.push_back(static_cast<char16_t>(cp));
         }
     }
-    return out;
 }
 
 std::string utf16To8(std::u16string_view s) {
@@ -181,13 +186,51 @@ FormulaContext Workbook::Impl::context(int bound) const {
     return c;
 }
 
-std::uint32_t Workbook::Impl::addString(std::u16string text) {
-    auto it = plain.find(text);
-    if (it != plain.end()) return it->second;
+std::int64_t PlainStrings::find(const std::vector<XString>& strings, std::u16string_view t, std::size_t h) const {
+    if (slots_.empty()) return -1;
+    std::size_t mask = slots_.size() - 1;
+    auto h32 = static_cast<std::uint32_t>(h);
+    for (std::size_t i = h32 & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (!s.idx1) return -1;
+        if (s.hash == h32 && strings[s.idx1 - 1].text == t) return s.idx1 - 1;
+    }
+}
+
+void PlainStrings::add(std::uint32_t idx, std::size_t h) {
+    auto place = [this](Slot v) {
+        std::size_t mask = slots_.size() - 1;
+        std::size_t i = v.hash & mask;
+        while (slots_[i].idx1) i = (i + 1) & mask;
+        slots_[i] = v;
+    };
+    if ((used_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(256, old.size() * 2), Slot{});
+        for (const Slot& v : old)
+            if (v.idx1) place(v);
+    }
+    place({idx + 1, static_cast<std::uint32_t>(h)});
+    ++used_;
+}
+
+std::uint32_t Workbook::Impl::addString(std::u16string_view text) {
+    std::size_t h = PlainStrings::hashOf(text);
+    std::int64_t found = plain.find(strings, text, h);
+    if (found >= 0) return static_cast<std::uint32_t>(found);
     auto idx = static_cast<std::uint32_t>(strings.size());
-    plain.emplace(text, idx);
-    strings.push_back(XString{std::move(text), {}, {}});
+    strings.push_back(XString{std::u16string(text), {}, {}});
+    plain.add(idx, h);
     return idx;
+}
+
+Workbook::Impl Workbook::Impl::clone() const {
+    Impl c = *this;
+    for (Sheet& s : c.subs)
+        for (RowData& row : s.rows)
+            for (Cell& cell : row.cells)
+                if (cell.f) cell.f = std::make_shared<Formula>(*cell.f);
+    return c;
 }
 
 void Workbook::Impl::load(std::string_view bytes) {
@@ -245,8 +288,12 @@ void Workbook::Impl::load(std::string_view bytes) {
             break;
         }
     }
-    for (auto& x : strings)
-        if (x.runs.empty() && x.phonetic.empty()) plain.emplace(x.text, static_cast<std::uint32_t>(&x - strings.data()));
+    for (std::size_t k = 0; k < strings.size(); ++k) {
+        const XString& x = strings[k];
+        if (!x.runs.empty() || !x.phonetic.empty()) continue;
+        std::size_t h = PlainStrings::hashOf(x.text);
+        if (plain.find(strings, x.text, h) < 0) plain.add(static_cast<std::uint32_t>(k), h);
+    }
     // Substreams.
     while (i < all.size()) {
         if (all[i].id != rec::BOF) {
@@ -274,7 +321,8 @@ void Workbook::Impl::load(std::string_view bytes) {
         int lastRow = -1, lastCol = -1;
         auto put = [&](int row, int col, Cell c) {
             if (row < 0 || row > kMaxRow || col < 0 || col > 255) return;
-            s.rows[row].cells[col] = std::move(c);
+            c.col = static_cast<std::uint16_t>(col);
+            s.rowAt(row).get(col) = std::move(c);
         };
         for (; i < all.size(); ++i) {
             Record& r = all[i];
@@ -306,7 +354,9 @@ void Workbook::Impl::load(std::string_view bytes) {
             if (r.id == rec::DBCELL) continue;
             if (r.id == rec::ROW) {
                 if (d.size() < 16) continue;
-                s.rows[rd16(d, 0)].rec = d.substr(0, 16);
+                RowData& rd = s.rowAt(rd16(d, 0));
+                std::memcpy(rd.rec.data(), d.data(), 16);
+                rd.hasRec = true;
                 continue;
             }
             if (r.id == rec::STRING) {
@@ -462,9 +512,9 @@ void Workbook::Impl::load(std::string_view bytes) {
         for (auto it = s.shared.begin(); it != s.shared.end();) {
             bool any = false;
             for (int r = it->second.r1; r <= it->second.r2 && !any; ++r) {
-                auto rr = s.rows.find(r);
-                if (rr == s.rows.end()) continue;
-                for (auto& [col, c] : rr->second.cells) {
+                const RowData* rd = s.row(r);
+                if (!rd) continue;
+                for (const Cell& c : rd->cells) {
                     int er, ec;
                     if (c.kind == Kind::Formula && expTarget(c.f->rgce, er, ec) && er == it->first.first &&
                         ec == it->first.second) { any = true; break; }
@@ -473,33 +523,63 @@ void Workbook::Impl::load(std::string_view bytes) {
             it = any ? std::next(it) : s.shared.erase(it);
         }
     }
+    loadedStrings = strings.size();
 }
 
+namespace {
+
+void putHeader(std::string& out, std::uint16_t id, std::size_t size) {
+    put16(out, id);
+    put16(out, static_cast<std::uint16_t>(size));
+}
+
+// A cell record's first six bytes: row, column, format.
+void putCellHead(std::string& out, std::uint16_t id, std::size_t size, int row, const Cell& c) {
+    putHeader(out, id, size);
+    put16(out, static_cast<std::uint16_t>(row));
+    put16(out, c.col);
+    put16(out, c.xf);
+}
+
+}  // namespace
+
 std::string Workbook::Impl::save() const {
-    // Strings in use, in sheet order.
+    // Strings in use, in sheet order. Strings added after loading are
+    // run-less and unique; those read from the file may repeat one another.
     std::vector<std::int64_t> sstIndex(strings.size(), -1);
     std::vector<const XString*> sst;
     std::unordered_map<std::string, std::uint32_t> seen;
     std::uint32_t total = 0;
+    std::size_t cells = 0;
     for (const auto& s : subs)
-        for (const auto& [r, row] : s.rows)
-            for (const auto& [c, cell] : row.cells) {
+        for (const RowData& row : s.rows) {
+            cells += row.cells.size();
+            for (const Cell& cell : row.cells) {
                 if (cell.kind != Kind::Text) continue;
                 ++total;
                 if (sstIndex[cell.str] >= 0) continue;
                 const XString& x = strings[cell.str];
-                std::string key(reinterpret_cast<const char*>(x.text.data()), x.text.size() * 2);
-                key += '\x01' + x.runs + '\x02' + x.phonetic + std::to_string(x.runs.size());
+                if (cell.str >= loadedStrings) {
+                    sstIndex[cell.str] = static_cast<std::int64_t>(sst.size());
+                    sst.push_back(&x);
+                    continue;
+                }
+                std::string key;
+                put32(key, static_cast<std::uint32_t>(x.text.size()));
+                key.append(reinterpret_cast<const char*>(x.text.data()), x.text.size() * 2);
+                put32(key, static_cast<std::uint32_t>(x.runs.size()));
+                key += x.runs;
+                key += x.phonetic;
                 auto [it, fresh] = seen.emplace(std::move(key), static_cast<std::uint32_t>(sst.size()));
                 if (fresh) sst.push_back(&x);
                 sstIndex[cell.str] = it->second;
             }
+        }
 
     std::string out;
-    std::size_t cells = 0;
-    for (const auto& s : subs)
-        for (const auto& [r, row] : s.rows) cells += row.cells.size();
-    out.reserve(cells * 20 + sst.size() * 24 + 65536);
+    std::size_t sstBytes = 0;
+    for (const XString* x : sst) sstBytes += 3 + 2 * x->text.size() + x->runs.size() + x->phonetic.size();
+    out.reserve(cells * 18 + sstBytes + sstBytes / 1024 + 65536);
     std::vector<std::size_t> boundAt;
     bool needSst = sstAt != SIZE_MAX || !sst.empty();
     for (std::size_t k = 0; k <= globals.size(); ++k) {
@@ -519,6 +599,7 @@ std::string Workbook::Impl::save() const {
     }
     std::vector<std::size_t> subAt(subs.size());
     static const std::string kEmptyResult("\x03\x00\x00\x00\x00\x00\xFF\xFF", 8);
+    static const std::string kNoRowRecord("\0\0\0\0\0\0\xFF\0\0\0\0\0\0\x01\x0F\0", 16);
     for (std::size_t k = 0; k < subs.size(); ++k) {
         const Sheet& s = subs[k];
         subAt[k] = out.size();
@@ -526,64 +607,65 @@ std::string Workbook::Impl::save() const {
             for (const auto& r : s.raw) appendRecord(out, r);
             continue;
         }
+        const int nRows = static_cast<int>(s.rows.size());
         int fr = -1, lr = -1, fc = -1, lc = -1;
-        for (const auto& [r, row] : s.rows) {
+        for (int r = 0; r < nRows; ++r) {
+            const RowData& row = s.rows[r];
             if (row.cells.empty()) continue;
             if (fr < 0) fr = r;
             lr = r;
-            int a = row.cells.begin()->first, b = row.cells.rbegin()->first;
+            int a = row.firstCol(), b = row.lastCol();
             if (fc < 0 || a < fc) fc = a;
             if (b > lc) lc = b;
         }
         for (const auto& r : s.prefix) {
             if (r.id == rec::DIMENSIONS) {
-                std::string d;
-                put32(d, fr < 0 ? 0 : static_cast<std::uint32_t>(fr));
-                put32(d, fr < 0 ? 0 : static_cast<std::uint32_t>(lr + 1));
-                put16(d, fc < 0 ? 0 : static_cast<std::uint16_t>(fc));
-                put16(d, fc < 0 ? 0 : static_cast<std::uint16_t>(lc + 1));
-                put16(d, 0);
-                appendRecord(out, rec::DIMENSIONS, d);
+                putHeader(out, rec::DIMENSIONS, 14);
+                put32(out, fr < 0 ? 0 : static_cast<std::uint32_t>(fr));
+                put32(out, fr < 0 ? 0 : static_cast<std::uint32_t>(lr + 1));
+                put16(out, fc < 0 ? 0 : static_cast<std::uint16_t>(fc));
+                put16(out, fc < 0 ? 0 : static_cast<std::uint16_t>(lc + 1));
+                put16(out, 0);
             } else {
                 appendRecord(out, r);
             }
         }
         // The cell table, in blocks of 32 rows: ROW records, then cells.
-        auto it = s.rows.begin();
-        while (it != s.rows.end()) {
-            int block = it->first >> 5;
-            auto end = it;
-            while (end != s.rows.end() && (end->first >> 5) == block) ++end;
-            for (auto j = it; j != end; ++j) {
-                const RowData& row = j->second;
-                if (row.rec.empty() && row.cells.empty()) continue;
-                std::string d = row.rec;
-                if (d.size() != 16) {
-                    d.clear();
-                    put16(d, 0); put16(d, 0); put16(d, 0); put16(d, 0x00FF);
-                    put16(d, 0); put16(d, 0); put32(d, 0x000F0100);
-                }
-                wr16(d, 0, static_cast<std::uint16_t>(j->first));
-                wr16(d, 2, row.cells.empty() ? 0 : static_cast<std::uint16_t>(row.cells.begin()->first));
-                wr16(d, 4, row.cells.empty() ? 0 : static_cast<std::uint16_t>(row.cells.rbegin()->first + 1));
-                appendRecord(out, rec::ROW, d);
+        for (int block = 0; block < nRows; block += 32) {
+            const int end = std::min(nRows, block + 32);
+            for (int r = block; r < end; ++r) {
+                const RowData& row = s.rows[r];
+                if (row.empty()) continue;
+                putHeader(out, rec::ROW, 16);
+                std::size_t at = out.size();
+                out.append(row.hasRec ? row.recView() : std::string_view(kNoRowRecord));
+                wr16(out, at, static_cast<std::uint16_t>(r));
+                wr16(out, at + 2, row.cells.empty() ? 0 : static_cast<std::uint16_t>(row.firstCol()));
+                wr16(out, at + 4, row.cells.empty() ? 0 : static_cast<std::uint16_t>(row.lastCol() + 1));
             }
-            for (auto j = it; j != end; ++j) {
-                for (const auto& [col, c] : j->second.cells) {
-                    std::string d;
-                    put16(d, static_cast<std::uint16_t>(j->first));
-                    put16(d, static_cast<std::uint16_t>(col));
-                    put16(d, c.xf);
+            for (int r = block; r < end; ++r) {
+                for (const Cell& c : s.rows[r].cells) {
                     switch (c.kind) {
-                    case Kind::Blank: appendRecord(out, rec::BLANK, d); break;
-                    case Kind::Number: putDouble(d, c.num); appendRecord(out, rec::NUMBER, d); break;
-                    case Kind::Text:
-                        put32(d, static_cast<std::uint32_t>(sstIndex[c.str]));
-                        appendRecord(out, rec::LABELSST, d);
+                    case Kind::Blank: putCellHead(out, rec::BLANK, 6, r, c); break;
+                    case Kind::Number:
+                        putCellHead(out, rec::NUMBER, 14, r, c);
+                        putDouble(out, c.num);
                         break;
-                    case Kind::BoolErr: put8(d, c.val); put8(d, c.isErr); appendRecord(out, rec::BOOLERR, d); break;
+                    case Kind::Text:
+                        putCellHead(out, rec::LABELSST, 10, r, c);
+                        put32(out, static_cast<std::uint32_t>(sstIndex[c.str]));
+                        break;
+                    case Kind::BoolErr:
+                        putCellHead(out, rec::BOOLERR, 8, r, c);
+                        put8(out, c.val);
+                        put8(out, c.isErr);
+                        break;
                     case Kind::Formula: {
                         const Formula& f = *c.f;
+                        std::string d;
+                        put16(d, static_cast<std::uint16_t>(r));
+                        put16(d, c.col);
+                        put16(d, c.xf);
                         d += modified ? kEmptyResult : f.value;
                         put16(d, static_cast<std::uint16_t>(modified ? (f.flags | 0x01) : f.flags));
                         put32(d, 0);
@@ -595,7 +677,7 @@ std::string Workbook::Impl::save() const {
                         appendRecord(out, rec::FORMULA, d);
                         for (std::size_t p = room; p < extra.size(); p += kMaxRecordData)
                             appendRecord(out, rec::CONTINUE, extra.substr(p, kMaxRecordData));
-                        auto sh = s.shared.find({j->first, col});
+                        auto sh = s.shared.find({r, c.col});
                         if (sh != s.shared.end()) appendRecord(out, sh->second.rec);
                         if (f.hasAttached) appendRecord(out, f.attached);
                         if (f.hasString && !modified) appendRecord(out, f.stringRec);
@@ -604,7 +686,6 @@ std::string Workbook::Impl::save() const {
                     }
                 }
             }
-            it = end;
         }
         for (const auto& r : s.suffix) appendRecord(out, r);
     }
@@ -625,10 +706,10 @@ void Workbook::Impl::expandShared(Sheet& s, std::pair<int, int> key) {
     Shared sh = std::move(it->second);
     s.shared.erase(it);
     for (int r = sh.r1; r <= sh.r2; ++r) {
-        auto rr = s.rows.find(r);
-        if (rr == s.rows.end()) continue;
-        for (auto& [col, c] : rr->second.cells) {
-            int er, ec;
+        RowData* rd = s.row(r);
+        if (!rd) continue;
+        for (Cell& c : rd->cells) {
+            int er, ec, col = c.col;
             if (col < sh.c1 || col > sh.c2 || c.kind != Kind::Formula) continue;
             if (!expTarget(c.f->rgce, er, ec) || er != key.first || ec != key.second) continue;
             auto f = std::make_shared<Formula>(*c.f);
@@ -644,13 +725,11 @@ void Workbook::Impl::expandShared(Sheet& s, std::pair<int, int> key) {
 }
 
 void Workbook::Impl::releaseCell(Sheet& s, int row, int col) {
-    auto rr = s.rows.find(row);
-    if (rr == s.rows.end()) return;
-    auto cc = rr->second.cells.find(col);
-    if (cc == rr->second.cells.end() || cc->second.kind != Kind::Formula) return;
+    const Cell* cc = s.cell(row, col);
+    if (!cc || cc->kind != Kind::Formula) return;
     int er, ec;
-    if (!expTarget(cc->second.f->rgce, er, ec)) {
-        if (cc->second.f->hasAttached)
+    if (!expTarget(cc->f->rgce, er, ec)) {
+        if (cc->f->hasAttached)
             throw XlsError("Celula " + cellName(row, col) + " face parte dintr-o formula matriceala si nu poate fi modificata.");
         return;
     }
@@ -664,12 +743,11 @@ void Workbook::Impl::releaseCell(Sheet& s, int row, int col) {
 Cell& Workbook::Impl::cellFor(Sheet& s, int row, int col) {
     if (row < 0 || row > kMaxRow || col < 0 || col > 255) throw XlsError("Celula ceruta este in afara foii.");
     releaseCell(s, row, col);
-    RowData& rd = s.rows[row];
-    auto it = rd.cells.find(col);
-    if (it != rd.cells.end()) return it->second;
-    Cell c;
-    if (rd.rec.size() == 16 && (rd16(rd.rec, 12) & 0x80)) c.xf = rd16(rd.rec, 14) & 0x0FFF;
-    return rd.cells.emplace(col, c).first->second;
+    RowData& rd = s.rowAt(row);
+    bool made = false;
+    Cell& c = rd.get(col, &made);
+    if (made && rd.hasRec && (rd16(rd.recView(), 12) & 0x80)) c.xf = rd16(rd.recView(), 14) & 0x0FFF;
+    return c;
 }
 
 // ---- Workbook ----
@@ -710,28 +788,23 @@ int Workbook::sheetCount() const { return static_cast<int>(impl_->worksheets.siz
 std::string Workbook::sheetName(int sheet) const { return utf16To8(impl_->boundNames[impl_->boundOf(sheet)]); }
 
 int Workbook::lastRow(int sheet) const {
-    const Sheet& s = impl_->ws(sheet);
-    for (auto it = s.rows.rbegin(); it != s.rows.rend(); ++it)
-        if (!it->second.cells.empty()) return it->first;
-    return -1;
+    return impl_->ws(sheet).lastCellRow();
 }
 
 int Workbook::lastCol(int sheet) const {
     const Sheet& s = impl_->ws(sheet);
     int c = -1;
-    for (const auto& [r, row] : s.rows)
-        if (!row.cells.empty()) c = std::max(c, row.cells.rbegin()->first);
+    for (const RowData& row : s.rows)
+        if (!row.cells.empty()) c = std::max(c, row.lastCol());
     return c;
 }
 
 CellValue Workbook::cell(int sheet, int row, int col) const {
     const Sheet& s = impl_->ws(sheet);
     CellValue v;
-    auto rr = s.rows.find(row);
-    if (rr == s.rows.end()) return v;
-    auto cc = rr->second.cells.find(col);
-    if (cc == rr->second.cells.end()) return v;
-    const Cell& c = cc->second;
+    const Cell* cc = s.cell(row, col);
+    if (!cc) return v;
+    const Cell& c = *cc;
     switch (c.kind) {
     case Kind::Blank: break;
     case Kind::Number: v.type = CellType::Number; v.number = c.num; break;
@@ -779,11 +852,9 @@ CellValue Workbook::cell(int sheet, int row, int col) const {
 std::vector<std::string> Workbook::formulaRefs(int sheet, int row, int col) const {
     const Sheet& s = impl_->ws(sheet);
     std::vector<std::string> out;
-    auto rr = s.rows.find(row);
-    if (rr == s.rows.end()) return out;
-    auto cc = rr->second.cells.find(col);
-    if (cc == rr->second.cells.end() || cc->second.kind != Kind::Formula) return out;
-    std::string rgce = cc->second.f->rgce;
+    const Cell* cc = s.cell(row, col);
+    if (!cc || cc->kind != Kind::Formula) return out;
+    std::string rgce = cc->f->rgce;
     int er, ec;
     if (expTarget(rgce, er, ec)) {
         auto sh = s.shared.find({er, ec});
@@ -816,9 +887,10 @@ std::vector<std::string> Workbook::formulaRefs(int sheet, int row, int col) cons
 
 void Workbook::setText(int sheet, int row, int col, std::string_view utf8) {
     Cell& c = impl_->cellFor(impl_->ws(sheet), row, col);
+    utf8To16(utf8, impl_->scratch);
     c.kind = Kind::Text;
     c.f.reset();
-    c.str = impl_->addString(utf8To16(utf8));
+    c.str = impl_->addString(impl_->scratch);
     impl_->modified = true;
 }
 
@@ -852,6 +924,11 @@ void Workbook::insertRows(int sheet, int row, int count) {
 void Workbook::insertRowCopies(int sheet, int row, int count) {
     if (count < 1) return;
     impl_->copyRow(impl_->boundOf(sheet), row, count);
+}
+
+bool Workbook::insertRowCopiesAsSingles(int sheet, int row, int count) {
+    if (count < 1) return true;
+    return impl_->copyRowAsSingles(impl_->boundOf(sheet), row, count);
 }
 
 void Workbook::deleteRows(int sheet, int row, int count) {

@@ -72,6 +72,10 @@ public:
     void insertRows(int sheet, int row, int count);
     // Inserts count copies of row at row; the row itself ends up count rows lower.
     void insertRowCopies(int sheet, int row, int count);
+    // What count calls insertRowCopies(sheet, row + k, 1), k = 0 .. count - 1,
+    // would do, done in one pass when the result is certainly the same. False,
+    // with nothing done, when it is not: the caller then makes them one by one.
+    bool insertRowCopiesAsSingles(int sheet, int row, int count);
     void deleteRows(int sheet, int row, int count);
 
     // Problems met that did not stop the work (formulas with tokens we do

@@ -1,10 +1,12 @@
 #pragma once
 // Inside of Workbook, shared by its source files.
+#include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,19 +38,48 @@ struct Formula {
 enum class Kind : std::uint8_t { Blank, Number, Text, BoolErr, Formula };
 
 struct Cell {
-    Kind kind = Kind::Blank;
-    std::uint16_t xf = 15;
-    std::uint8_t val = 0, isErr = 0;
-    std::uint32_t str = 0;  // index into Impl::strings
-    double num = 0;
     std::shared_ptr<Formula> f;
+    union {
+        double num = 0;       // Kind::Number
+        std::uint32_t str;    // Kind::Text: index into Impl::strings
+    };
+    std::uint16_t col = 0;
+    std::uint16_t xf = 15;
+    Kind kind = Kind::Blank;
+    std::uint8_t val = 0, isErr = 0;
 };
 
+// One row: its ROW record and its cells, sorted by column.
 struct RowData {
-    std::string rec;  // the 16 data bytes of its ROW record, or empty
-    std::map<int, Cell> cells;
-};
+    std::array<char, 16> rec{};  // the 16 data bytes of its ROW record, when hasRec
+    bool hasRec = false;
+    std::vector<Cell> cells;
 
+    std::string_view recView() const { return {rec.data(), rec.size()}; }
+    bool empty() const { return !hasRec && cells.empty(); }
+    int firstCol() const { return cells.front().col; }
+    int lastCol() const { return cells.back().col; }
+    Cell* find(int col) {
+        auto it = lowerBound(col);
+        return it != cells.end() && it->col == col ? &*it : nullptr;
+    }
+    const Cell* find(int col) const { return const_cast<RowData*>(this)->find(col); }
+    // The cell at col, made (empty, format 15) when missing; *made tells which.
+    Cell& get(int col, bool* made = nullptr) {
+        auto it = cells.empty() || cells.back().col < col ? cells.end() : lowerBound(col);
+        if (it != cells.end() && it->col == col) {
+            if (made) *made = false;
+            return *it;
+        }
+        if (made) *made = true;
+        Cell c;
+        c.col = static_cast<std::uint16_t>(col);
+        return *cells.insert(it, std::move(c));
+    }
+    std::vector<Cell>::iterator lowerBound(int col) {
+        return std::lower_bound(cells.begin(), cells.end(), col, [](const Cell& c, int v) { return c.col < v; });
+    }
+};
 struct Shared {
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
     std::string rgce, extra;
@@ -60,12 +91,48 @@ struct Sheet {
     std::vector<Record> raw;     // a substream we do not edit, BOF to EOF
     std::vector<Record> prefix;  // BOF .. before the cell table
     std::vector<Record> suffix;  // after the cell table .. EOF
-    std::map<int, RowData> rows;
+    std::vector<RowData> rows;  // by row; an empty RowData is a row that is not there
     std::map<std::pair<int, int>, Shared> shared;  // by host cell (row, col)
     // Rows that may hold formulas (a superset), so that row operations on
     // long sheets do not visit every cell.
     std::set<int> formulaRows;
     std::size_t streamOffset = 0;
+
+    RowData* row(int r) { return r >= 0 && r < static_cast<int>(rows.size()) ? &rows[r] : nullptr; }
+    const RowData* row(int r) const { return const_cast<Sheet*>(this)->row(r); }
+    RowData& rowAt(int r) {
+        if (r >= static_cast<int>(rows.size())) rows.resize(static_cast<std::size_t>(r) + 1);
+        return rows[r];
+    }
+    const Cell* cell(int r, int c) const {
+        const RowData* rd = row(r);
+        return rd ? rd->find(c) : nullptr;
+    }
+    // The last row holding cells, or -1.
+    int lastCellRow() const {
+        for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
+            if (!rows[r].cells.empty()) return r;
+        return -1;
+    }
+};
+
+// Run-less strings of the shared string table by text: an open hash table
+// of indexes into Impl::strings (the first string of each text).
+class PlainStrings {
+public:
+    static std::size_t hashOf(std::u16string_view t) { return std::hash<std::u16string_view>{}(t); }
+    // The index of the string with that text, or -1.
+    std::int64_t find(const std::vector<XString>& strings, std::u16string_view t, std::size_t h) const;
+    // Adds idx (whose text is not there yet) with the hash of its text.
+    void add(std::uint32_t idx, std::size_t h);
+
+private:
+    struct Slot {
+        std::uint32_t idx1 = 0;  // index + 1; 0 for a free slot
+        std::uint32_t hash = 0;  // low bits of the hash
+    };
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
 };
 
 
@@ -81,7 +148,9 @@ struct Workbook::Impl {
     std::vector<Record> globals;       // without SST and EXTSST
     std::size_t sstAt = SIZE_MAX;      // index in globals where the SST goes
     std::vector<XString> strings;
-    std::unordered_map<std::u16string, std::uint32_t> plain;  // text -> index of a run-less string
+    std::size_t loadedStrings = 0;     // strings read from the file; the later ones are run-less and unique
+    PlainStrings plain;                // text -> index of a run-less string
+    std::u16string scratch;            // text being looked up
     std::vector<Sheet> subs;           // substreams after the globals, in stream order
     std::vector<int> boundSub;         // BOUNDSHEET i -> subs index (-1 when missing)
     std::vector<int> worksheets;       // worksheet n -> BOUNDSHEET index
@@ -98,7 +167,9 @@ struct Workbook::Impl {
     int boundOf(int n) const;
     FormulaContext context(int bound) const;
 
-    std::uint32_t addString(std::u16string text);
+    std::uint32_t addString(std::u16string_view text);
+    // A copy whose formulas are not shared with this one.
+    Impl clone() const;
     void expandShared(Sheet& s, std::pair<int, int> key);
     // Expands the shared formula a cell belongs to, if any; throws when the
     // cell is part of an array formula or a table.
@@ -113,7 +184,12 @@ struct Workbook::Impl {
     // that row before an insertion starts there again afterwards (the
     // inserted rows are copies of it).
     void rowOp(const RowOp& op, int extendFrom = -1);
-    void copyRow(int bound, int row, int count);
+    // overflow: set when the insertion pushed a reference, range or record
+    // past the last row of the sheet.
+    void copyRow(int bound, int row, int count, bool* overflow = nullptr);
+    // count copies of row made as count single copies at row, row+1, ... would
+    // make them, in one pass; false (nothing done) when that is not certain.
+    bool copyRowAsSingles(int bound, int row, int count);
     void moveRecords(Sheet& s, const RowOp& op, int extendFrom);
 };
 
@@ -124,6 +200,7 @@ std::vector<XString> readSst(const Record& r);
 std::string writeSst(const std::vector<const XString*>& strings, std::uint32_t total, std::size_t streamPos);
 
 std::u16string utf8To16(std::string_view s);
+void utf8To16(std::string_view s, std::u16string& out);  // into out, replacing it
 std::string utf16To8(std::u16string_view s);
 
 }  // namespace qor::xls

@@ -17,9 +17,9 @@ std::string rangeName(int r1, int c1, int r2, int c2) { return cellName(r1, c1) 
 std::vector<Range> hostedRanges(const Sheet& s) {
     std::vector<Range> out;
     for (int fr : s.formulaRows) {
-        auto it = s.rows.find(fr);
-        if (it == s.rows.end()) continue;
-        for (const auto& [c, cell] : it->second.cells)
+        const RowData* rd = s.row(fr);
+        if (!rd) continue;
+        for (const Cell& cell : rd->cells)
             if (cell.kind == Kind::Formula && cell.f->hasAttached && cell.f->attached.data.size() >= 6) {
                 const std::string& d = cell.f->attached.data;
                 out.push_back({rd16(d, 0), rd16(d, 2), rd8(d, 4), rd8(d, 5)});
@@ -303,10 +303,8 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
             throw XlsError("Randurile nu pot fi inserate sau sterse prin mijlocul formulei matriceale din " +
                            rangeName(r.r1, r.c1, r.r2, r.c2) + ".");
     }
-    if (op.kind == RowOp::Insert && !s.rows.empty()) {
-        int lastUsed = -1;
-        for (auto it = s.rows.rbegin(); it != s.rows.rend(); ++it)
-            if (!it->second.cells.empty()) { lastUsed = it->first; break; }
+    if (op.kind == RowOp::Insert) {
+        int lastUsed = s.lastCellRow();
         if (lastUsed >= op.at && lastUsed + op.count > kMaxRow)
             throw XlsError("Foaia nu mai are loc pentru " + std::to_string(op.count) + " randuri noi.");
     }
@@ -319,11 +317,11 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
         for (const auto& [key, sh] : t.shared) {
             bool hit = b == op.sheet && sh.r2 >= op.at;
             for (int r = sh.r1; r <= sh.r2 && !hit; ++r) {
-                auto rr = t.rows.find(r);
-                if (rr == t.rows.end()) continue;
-                for (auto cc = rr->second.cells.lower_bound(sh.c1); cc != rr->second.cells.end() && cc->first <= sh.c2 && !hit; ++cc) {
+                RowData* rd = t.row(r);
+                if (!rd) continue;
+                for (auto cc = rd->lowerBound(sh.c1); cc != rd->cells.end() && cc->col <= sh.c2 && !hit; ++cc) {
                     std::string rg = sh.rgce, ex = sh.extra;
-                    sharedToCell(rg, r, cc->first);
+                    sharedToCell(rg, r, cc->col);
                     hit = adjustForRowOp(rg, ex, op, ctx) != Adjust::Unchanged;
                 }
             }
@@ -337,10 +335,11 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
         Sheet& t = subs[boundSub[b]];
         FormulaContext ctx = context(b);
         for (int r : t.formulaRows) {
-            auto rowIt = t.rows.find(r);
-            if (rowIt == t.rows.end()) continue;
-            for (auto& [c, cell] : rowIt->second.cells) {
+            RowData* rd = t.row(r);
+            if (!rd) continue;
+            for (Cell& cell : rd->cells) {
                 if (cell.kind != Kind::Formula) continue;
+                const int c = cell.col;
                 Formula& f = *cell.f;
                 if (adjustForRowOp(f.rgce, f.extra, op, ctx) == Adjust::Opaque)
                     warnings.push_back("Formula din " + cellName(r, c) + " contine elemente necunoscute si nu a fost mutata.");
@@ -377,14 +376,20 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
         std::string rg = d.substr(at, cce), ex = d.substr(at + cce);
         if (adjustForRowOp(rg, ex, op, nctx) == Adjust::Changed) d = d.substr(0, at) + rg + ex;
     }
-    // The cells and rows of the sheet.
-    std::map<int, RowData> moved;
-    for (auto it = s.rows.lower_bound(op.at); it != s.rows.end();) {
-        int nr = op.mapRow(it->first);
-        if (nr >= 0) moved.emplace(nr, std::move(it->second));
-        it = s.rows.erase(it);
+    // The cells and rows of the sheet: the rows from op.at on move once.
+    const auto at = static_cast<std::size_t>(op.at);
+    if (at < s.rows.size()) {
+        if (op.kind == RowOp::Insert) {
+            s.rows.insert(s.rows.begin() + op.at, static_cast<std::size_t>(op.count), RowData{});
+            if (s.rows.size() > std::size_t{kMaxRow} + 1) {
+                for (std::size_t r = kMaxRow + 1; r < s.rows.size(); ++r)
+                    if (!s.rows[r].empty()) op.overflow = true;
+                s.rows.resize(std::size_t{kMaxRow} + 1);
+            }
+        } else {
+            s.rows.erase(s.rows.begin() + op.at, s.rows.begin() + static_cast<std::ptrdiff_t>(std::min(s.rows.size(), at + op.count)));
+        }
     }
-    for (auto& [r, row] : moved) s.rows[r] = std::move(row);
     std::set<int> fr;
     for (int r : s.formulaRows) {
         int nr = op.mapRow(r);
@@ -395,7 +400,7 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
     modified = true;
 }
 
-void Workbook::Impl::copyRow(int b, int row, int count) {
+void Workbook::Impl::copyRow(int b, int row, int count, bool* overflow) {
     if (b < 0 || b >= static_cast<int>(boundSub.size()) || boundSub[b] < 0 || !subs[boundSub[b]].worksheet)
         throw XlsError("Foaia de calcul ceruta nu exista.");
     if (row < 0 || row > kMaxRow) throw XlsError("Randul cerut este in afara foii.");
@@ -403,18 +408,19 @@ void Workbook::Impl::copyRow(int b, int row, int count) {
     for (const Range& r : hostedRanges(s))
         if (r.r1 <= row && row <= r.r2)
             throw XlsError("Randul " + std::to_string(row + 1) + " contine o formula matriceala si nu poate fi copiat.");
+    if (count > kMaxRow + 1 - row)
+        throw XlsError("Foaia nu mai are loc pentru " + std::to_string(count) + " randuri noi.");
     RowData snap;
-    auto rr = s.rows.find(row);
-    if (rr != s.rows.end()) {
-        for (auto& [c, cell] : rr->second.cells) {
+    if (RowData* rd = s.row(row)) {
+        for (const Cell& cell : rd->cells) {
             int er, ec;
             if (cell.kind == Kind::Formula && expTarget(cell.f->rgce, er, ec) && s.shared.count({er, ec}))
                 expandShared(s, {er, ec});
         }
-        snap = s.rows.find(row)->second;
+        snap = *s.row(row);
         // The row operation below edits formulas in place: the copies start
         // from the tokens as they are now.
-        for (auto& [c, cell] : snap.cells)
+        for (Cell& cell : snap.cells)
             if (cell.kind == Kind::Formula) cell.f = std::make_shared<Formula>(*cell.f);
     }
     // Merged ranges and hyperlinks that lie in the row.
@@ -434,24 +440,23 @@ void Workbook::Impl::copyRow(int b, int row, int count) {
     RowOp op{RowOp::Insert, b, row, count};
     rowOp(op, row);
     FormulaContext ctx = context(b);
+    bool formulas = false;
+    for (const Cell& cell : snap.cells) formulas = formulas || cell.kind == Kind::Formula;
+    if (s.rows.size() < static_cast<std::size_t>(row) + static_cast<std::size_t>(count))
+        s.rows.resize(static_cast<std::size_t>(row) + static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        RowData nr;
-        nr.rec = snap.rec;
-        for (const auto& [c, cell] : snap.cells) {
-            Cell nc = cell;
-            if (cell.kind == Kind::Formula) {
-                auto f = std::make_shared<Formula>(*cell.f);
-                f->hasString = false;
-                if (adjustForCopy(f->rgce, f->extra, i, &op, ctx) == Adjust::Opaque && i == 0)
-                    warnings.push_back("Formula din " + cellName(row, c) + " contine elemente necunoscute si a fost copiata neschimbata.");
-                nc.f = std::move(f);
-            }
-            nr.cells.emplace(c, std::move(nc));
+        RowData& nr = s.rows[static_cast<std::size_t>(row + i)];
+        nr = snap;
+        if (!formulas) continue;
+        for (Cell& nc : nr.cells) {
+            if (nc.kind != Kind::Formula) continue;
+            auto f = std::make_shared<Formula>(*nc.f);
+            f->hasString = false;
+            if (adjustForCopy(f->rgce, f->extra, i, &op, ctx) == Adjust::Opaque && i == 0)
+                warnings.push_back("Formula din " + cellName(row, nc.col) + " contine elemente necunoscute si a fost copiata neschimbata.");
+            nc.f = std::move(f);
         }
-        bool formulas = false;
-        for (const auto& [c, cell] : nr.cells) formulas = formulas || cell.kind == Kind::Formula;
-        if (formulas) s.formulaRows.insert(row + i);
-        s.rows[row + i] = std::move(nr);
+        s.formulaRows.insert(row + i);
     }
     if (!merged.empty() || !links.empty()) {
         // Add the copies after the existing records of their kind.
@@ -495,7 +500,49 @@ void Workbook::Impl::copyRow(int b, int row, int count) {
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos), std::move(r));
         }
     }
+    if (overflow) *overflow = op.overflow;
     modified = true;
+}
+
+// count single copies made one after the other (the row copied at row, the
+// copy left at row, then the row that moved down copied at row + 1, ...)
+// give what one insertion of count copies gives, as long as the row holds no
+// formula (copied formulas would move differently), no merged range or
+// hyperlink of its own, nothing is pushed past the last row (single copies
+// would leave it elsewhere) and nothing is worth a warning (single copies
+// would repeat it). The first ones are checked before, the last two after:
+// then the workbook is put back as it was.
+bool Workbook::Impl::copyRowAsSingles(int b, int row, int count) {
+    if (b < 0 || b >= static_cast<int>(boundSub.size()) || boundSub[b] < 0 || !subs[boundSub[b]].worksheet ||
+        row < 0 || row > kMaxRow || count < 1 || count > kMaxRow + 1)
+        return false;
+    const Sheet& s = subs[boundSub[b]];
+    if (const RowData* rd = s.row(row))
+        for (const Cell& c : rd->cells)
+            if (c.kind == Kind::Formula) return false;
+    int lastUsed = s.lastCellRow();
+    if (lastUsed >= row && lastUsed + count > kMaxRow) return false;
+    for (const std::vector<Record>* list : {&s.prefix, &s.suffix})
+        for (const Record& r : *list) {
+            if (r.id == rec::MERGEDCELLS && r.data.size() >= 2)
+                for (const Range& m : readRef8(r.data, 2, rd16(r.data, 0)))
+                    if (m.r1 == row && m.r2 == row) return false;
+            if (r.id == rec::HLINK && r.data.size() >= 8 && rd16(r.data, 0) == row && rd16(r.data, 2) == row)
+                return false;
+        }
+    Impl before = clone();
+    std::size_t warned = warnings.size();
+    bool overflow = false;
+    try {
+        copyRow(b, row, count, &overflow);
+    } catch (const XlsError&) {
+        overflow = true;
+    }
+    if (overflow || warnings.size() != warned) {
+        *this = std::move(before);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qor::xls
