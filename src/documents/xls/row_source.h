@@ -2,8 +2,10 @@
 // The records a template filler writes: a cursor over rows with typed
 // fields. The store's queries and the tests both feed the fillers through it.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dates.h"
@@ -58,18 +60,32 @@ public:
     std::size_t fieldCount() const override { return fields_.size(); }
     std::string fieldName(std::size_t f) const override { return fields_.at(f).name; }
     FieldType fieldType(std::size_t f) const override { return fields_.at(f).type; }
-    std::size_t recordCount() const override { return rows_.size(); }
+    std::size_t recordCount() const override { return count_; }
     void first() override { pos_ = 0; }
-    void next() override { if (pos_ < rows_.size()) ++pos_; }
-    bool eof() const override { return pos_ >= rows_.size(); }
+    void next() override { if (pos_ < count_) ++pos_; }
+    bool eof() const override { return pos_ >= count_; }
     std::size_t position() const override { return pos_; }
     void setPosition(std::size_t p) override { pos_ = p; }
     std::string text(std::size_t f) const override;
     std::optional<double> number(std::size_t f) const override;
 
 private:
+    friend TableRowSource readTsvRows(std::string text);
+    // A value: its text in pool_, and its number.
+    struct Slot {
+        std::uint32_t off = 0;
+        std::uint32_t len : 31;
+        std::uint32_t hasNumber : 1;
+        double number = 0;
+        Slot() : len(0), hasNumber(0) {}
+    };
+    const Slot& slot(std::size_t f) const;
+    void addText(Slot& s, std::string_view text);
+
     std::vector<Field> fields_;
-    std::vector<std::vector<Value>> rows_;
+    std::string pool_;          // the texts
+    std::vector<Slot> values_;  // fieldCount() a record
+    std::size_t count_ = 0;
     std::size_t pos_ = 0;
 };
 
@@ -77,6 +93,6 @@ private:
 // (text), NAME:N (number) or NAME:D (date, YYYY-MM-DD). An empty value is
 // an empty text, a missing number or a missing date. Throws XlsError with
 // the line number for bad input.
-TableRowSource readTsvRows(const std::string& text);
+TableRowSource readTsvRows(std::string text);
 
 }  // namespace qor::xls
