@@ -1,5 +1,7 @@
 // qorctl xls fill / dump: the XLS template fillers and a look at a workbook.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -65,6 +67,20 @@ int runDump(const Args& args, Io& io) {
     return kOk;
 }
 
+// The data file read at once into a buffer of its size (long lists are
+// several megabytes); readWholeFile when that cannot be done, for its messages.
+std::string readData(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in || size > (std::uintmax_t{1} << 32)) return readWholeFile(path);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) return readWholeFile(path);
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());  // grown meanwhile
+    return text;
+}
+
 bool splitPair(const std::string& s, std::string& name, std::string& value) {
     std::size_t eq = s.find('=');
     if (eq == std::string::npos || eq == 0) return false;
@@ -126,7 +142,7 @@ int runFill(const Args& args, Io& io) {
         io.err << "Fisierul " << out.string() << " exista deja.\n";
         return kFailed;
     }
-    xls::TableRowSource rows = xls::readTsvRows(readWholeFile(data));
+    xls::TableRowSource rows = xls::readTsvRows(readData(data));
     if (exportRules) {
         xls::TExportXLSModel x;
         x.OpenModel(model);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 
 #include "documents/xls/bytes.h"
 #include "documents/xls/xls_error.h"
@@ -200,7 +201,9 @@ public:
         flat_[0].child = addTree(root);
     }
 
-    std::string run() {
+    // Hands the file to sink(std::string_view) piece by piece, in order.
+    template <class Sink>
+    void run(Sink&& sink) {
         // Small streams into the mini stream.
         std::string mini;
         std::vector<std::uint32_t> miniFat;
@@ -255,37 +258,25 @@ public:
             nDif = needDif;
         }
         std::vector<std::uint32_t> fat(nFat * 128, kFree);
-        std::string body(512, '\0');  // the header, filled in at the end
-        body.reserve(512 * (1 + dataSectors + nFat + nDif));
         std::uint32_t next = 0;
-        auto place = [&](const std::string& b) {
+        // Chains of consecutive sectors, one after the other.
+        auto place = [&](std::size_t size) {
             std::uint32_t first = next;
-            std::size_t n = (b.size() + 511) / 512;
+            std::size_t n = (size + 511) / 512;
             for (std::size_t k = 0; k < n; ++k) fat[first + k] = (k + 1 < n) ? first + static_cast<std::uint32_t>(k) + 1 : kEnd;
-            body += b;
-            body.append(n * 512 - b.size(), '\0');
             next += static_cast<std::uint32_t>(n);
             return n ? first : kEnd;
         };
-        for (std::size_t k = 0; k < blobs.size(); ++k) *starts[k] = place(*blobs[k]);
+        for (std::size_t k = 0; k < blobs.size(); ++k) *starts[k] = place(blobs[k]->size());
         flat_[0].start = miniStart;
         flat_[0].size = static_cast<std::uint32_t>(mini.size());
         std::string dir = directory();
-        dirStart = place(dir);
+        dirStart = place(dir.size());
         std::uint32_t fatFirst = next;
         for (std::size_t k = 0; k < nFat; ++k) fat[next++] = kFatSect;
         std::uint32_t difFirst = nDif ? next : kEnd;
         for (std::size_t k = 0; k < nDif; ++k) fat[next++] = kDifSect;
-        for (auto v : fat) put32(body, v);
-        for (std::size_t k = 0; k < nDif; ++k) {
-            std::string s;
-            for (std::size_t j = 0; j < 127; ++j) {
-                std::size_t idx = 109 + k * 127 + j;
-                put32(s, idx < nFat ? fatFirst + static_cast<std::uint32_t>(idx) : kFree);
-            }
-            put32(s, k + 1 < nDif ? difFirst + static_cast<std::uint32_t>(k) + 1 : kEnd);
-            body += s;
-        }
+
         std::string h(kSignature, 8);
         h.append(16, '\0');
         put16(h, 0x003E);
@@ -304,8 +295,32 @@ public:
         put32(h, difFirst);
         put32(h, static_cast<std::uint32_t>(nDif));
         for (std::size_t k = 0; k < 109; ++k) put32(h, k < nFat ? fatFirst + static_cast<std::uint32_t>(k) : kFree);
-        body.replace(0, 512, h);
-        return body;
+        sink(std::string_view(h));
+        static const char kZeros[512] = {};
+        auto emit = [&](std::string_view b) {
+            sink(b);
+            if (b.size() % 512) sink(std::string_view(kZeros, 512 - b.size() % 512));
+        };
+        for (const std::string* b : blobs) emit(*b);
+        emit(dir);
+        std::string tail;
+        tail.reserve((fat.size() + nDif * 128) * 4);
+        for (auto v : fat) put32(tail, v);
+        for (std::size_t k = 0; k < nDif; ++k) {
+            for (std::size_t j = 0; j < 127; ++j) {
+                std::size_t idx = 109 + k * 127 + j;
+                put32(tail, idx < nFat ? fatFirst + static_cast<std::uint32_t>(idx) : kFree);
+            }
+            put32(tail, k + 1 < nDif ? difFirst + static_cast<std::uint32_t>(k) + 1 : kEnd);
+        }
+        sink(std::string_view(tail));
+    }
+
+    std::size_t sizeHint() const {
+        std::size_t n = 4096 + flat_.size() * 128;
+        for (const auto& f : flat_)
+            if (!f.e->storage) n += f.e->data.size() + 512;
+        return n + n / 64;
     }
 
 private:
@@ -395,6 +410,16 @@ CompoundFile CompoundFile::parse(std::string_view bytes) {
     return f;
 }
 
-std::string CompoundFile::serialize() const { return Writer(root_).run(); }
+std::string CompoundFile::serialize() const {
+    Writer w(root_);
+    std::string out;
+    out.reserve(w.sizeHint());
+    w.run([&out](std::string_view piece) { out.append(piece); });
+    return out;
+}
+
+void CompoundFile::write(std::ostream& out) const {
+    Writer(root_).run([&out](std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+}
 
 }  // namespace qor::xls

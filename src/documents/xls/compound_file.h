@@ -6,6 +6,7 @@
 // touch come back unchanged.
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ public:
 
     // The whole file as bytes.
     std::string serialize() const;
+    // The same bytes, written to out as they are made.
+    void write(std::ostream& out) const;
 
 private:
     CfbEntry root_;

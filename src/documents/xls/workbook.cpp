@@ -543,7 +543,7 @@ void putCellHead(std::string& out, std::uint16_t id, std::size_t size, int row, 
 
 }  // namespace
 
-std::string Workbook::Impl::save() const {
+CompoundFile Workbook::Impl::saved() const {
     // Strings in use, in sheet order. Strings added after loading are
     // run-less and unique; those read from the file may repeat one another.
     std::vector<std::int64_t> sstIndex(strings.size(), -1);
@@ -692,11 +692,13 @@ std::string Workbook::Impl::save() const {
     for (std::size_t b = 0; b < boundAt.size() && b < boundSub.size(); ++b)
         if (boundSub[b] >= 0) wr32(out, boundAt[b], static_cast<std::uint32_t>(subAt[boundSub[b]]));
 
-    CompoundFile f = file;
+    CompoundFile f = file;  // the other streams are small next to Workbook
     CfbEntry* wb = f.root().child(streamName);
     wb->data = std::move(out);
-    return f.serialize();  // the other streams are small next to Workbook
+    return f;
 }
+
+std::string Workbook::Impl::save() const { return saved().serialize(); }
 
 // ---- cells ----
 
@@ -773,12 +775,12 @@ Workbook Workbook::open(const std::filesystem::path& file) {
 std::string Workbook::save() const { return impl_->save(); }
 
 void Workbook::saveAs(const std::filesystem::path& file, bool overwrite) const {
-    std::string bytes = save();
+    CompoundFile bytes = impl_->saved();
     std::error_code ec;
     if (!overwrite && std::filesystem::exists(file, ec))
         throw XlsError("Fisierul " + file.string() + " exista deja.");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.write(out);
     out.close();
     if (!out) throw XlsError("Fisierul " + file.string() + " nu poate fi scris.");
 }

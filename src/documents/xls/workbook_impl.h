@@ -178,6 +178,8 @@ struct Workbook::Impl {
 
     void load(std::string_view bytes);
     std::string save() const;
+    // The file with the Workbook stream made by save: the other streams as read.
+    CompoundFile saved() const;
 
     // Row operations (workbook_rows.cpp).
     // extendFrom: a conditional format or validation range that starts at
