@@ -3,35 +3,85 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <stdexcept>
 
 #include "core/text.h"
 #include "documents/xls/xls_error.h"
 
 namespace qor::xls {
+namespace {
 
-void TableRowSource::addText(Slot& s, std::string_view text) {
-    if (pool_.size() + text.size() > std::numeric_limits<std::uint32_t>::max() || text.size() >= (1u << 31))
-        throw XlsError("Datele sunt prea mari.");
-    s.off = static_cast<std::uint32_t>(pool_.size());
-    s.len = static_cast<std::uint32_t>(text.size());
-    pool_.append(text);
+constexpr std::size_t kMaxPool = std::numeric_limits<std::uint32_t>::max();
+
+// The values of one data line (at `at` in the text): their places and
+// numbers. Throws XlsError naming the line for a bad value.
+template <class Slot>
+void readLine(std::string_view text, std::size_t at, std::size_t len, std::size_t lineNo,
+              const std::vector<TableRowSource::Field>& fields, Slot* out) {
+    std::string_view line = text.substr(at, len);
+    const std::size_t nf = fields.size();
+    if (static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) >= nf)
+        throw XlsError("Linia " + std::to_string(lineNo) + ": are mai multe valori decat campuri.");
+    for (std::size_t f = 0; f < nf; ++f) out[f] = Slot();
+    std::size_t start = 0;
+    for (std::size_t f = 0;; ++f) {
+        std::size_t tab = line.find('\t', start);
+        std::string_view c = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+        Slot& s = out[f];
+        s.off = static_cast<std::uint32_t>(at + start);
+        s.len = static_cast<std::uint32_t>(c.size());
+        std::string_view t = trimView(c);
+        if (fields[f].type != FieldType::Text && !t.empty()) {
+            if (fields[f].type == FieldType::Number) {
+                double d = 0;
+                auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+                if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+                    throw XlsError("Linia " + std::to_string(lineNo) + ": \"" + std::string(c) + "\" nu este un numar.");
+                s.number = d;
+            } else {
+                auto dt = parseIsoDate(t);
+                if (!dt)
+                    throw XlsError("Linia " + std::to_string(lineNo) + ": \"" + std::string(c) +
+                                   "\" nu este o data AAAA-LL-ZZ.");
+                s.number = toDayNumber(*dt);
+            }
+            s.hasNumber = 1;
+        }
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
 }
+
+}  // namespace
 
 void TableRowSource::addRecord(std::vector<Value> values) {
     values.resize(fields_.size());
+    Rec r;
+    r.off = static_cast<std::uint32_t>(values_.size());
     for (const Value& v : values) {
+        if (pool_.size() + v.text.size() > kMaxPool || values_.size() >= kMaxPool)
+            throw XlsError("Datele sunt prea mari.");
         Slot s;
-        addText(s, v.text);
+        s.off = static_cast<std::uint32_t>(pool_.size());
+        s.len = static_cast<std::uint32_t>(v.text.size());
         s.hasNumber = v.number.has_value();
         s.number = v.number.value_or(0);
+        pool_.append(v.text);
         values_.push_back(s);
     }
-    ++count_;
+    recs_.push_back(r);
 }
 
 const TableRowSource::Slot& TableRowSource::slot(std::size_t f) const {
     if (f >= fields_.size()) throw std::out_of_range("TableRowSource: camp inexistent");
-    return values_[pos_ * fields_.size() + f];
+    const Rec& r = recs_[pos_];
+    if (!r.fromLine) return values_[r.off + f];
+    if (linePos_ != pos_) {
+        line_.resize(fields_.size());
+        readLine(pool_, r.off, r.len, pos_ + 2, fields_, line_.data());  // checked when read
+        linePos_ = pos_;
+    }
+    return line_[f];
 }
 
 std::string TableRowSource::text(std::size_t f) const {
@@ -48,6 +98,7 @@ std::optional<double> TableRowSource::number(std::size_t f) const {
 }
 
 TableRowSource readTsvRows(std::string text) {
+    if (text.size() > kMaxPool) throw XlsError("Fisierul de date este prea mare.");
     // Lines without their CR; the empty lines at the end do not count.
     std::vector<std::string_view> lines;
     {
@@ -73,45 +124,18 @@ TableRowSource readTsvRows(std::string text) {
             throw XlsError("Linia 1: campul \"" + h + "\" trebuie scris NUME:C, NUME:N sau NUME:D.");
         fields.push_back({name, type == "C" ? FieldType::Text : type == "N" ? FieldType::Number : FieldType::Date});
     }
-    const std::size_t nf = fields.size();
     TableRowSource src(fields);
-    // The values keep their texts where they are in the file's text.
-    if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw XlsError("Fisierul de date este prea mare.");
-    src.values_.reserve((lines.size() - 1) * nf);
+    // Every line is checked now; its values are read again when the cursor
+    // gets there, from the text kept as it is.
+    src.recs_.reserve(lines.size() - 1);
+    src.line_.resize(fields.size());
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
-        if (static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) >= nf)
-            throw XlsError("Linia " + std::to_string(i + 1) + ": are mai multe valori decat campuri.");
-        std::size_t first = src.values_.size();
-        src.values_.resize(first + nf);
-        std::size_t f = 0, start = 0;
-        for (;; ++f) {
-            std::size_t tab = line.find('\t', start);
-            std::string_view c = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
-            TableRowSource::Slot& s = src.values_[first + f];
-            s.off = static_cast<std::uint32_t>(c.data() - text.data());
-            s.len = static_cast<std::uint32_t>(c.size());
-            std::string_view t = trimView(c);
-            if (fields[f].type != FieldType::Text && !t.empty()) {
-                if (fields[f].type == FieldType::Number) {
-                    double d = 0;
-                    auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-                    if (r.ec != std::errc() || r.ptr != t.data() + t.size())
-                        throw XlsError("Linia " + std::to_string(i + 1) + ": \"" + std::string(c) + "\" nu este un numar.");
-                    s.number = d;
-                } else {
-                    auto dt = parseIsoDate(t);
-                    if (!dt)
-                        throw XlsError("Linia " + std::to_string(i + 1) + ": \"" + std::string(c) +
-                                       "\" nu este o data AAAA-LL-ZZ.");
-                    s.number = toDayNumber(*dt);
-                }
-                s.hasNumber = 1;
-            }
-            if (tab == std::string_view::npos) break;
-            start = tab + 1;
-        }
-        ++src.count_;
+        TableRowSource::Rec r;
+        r.off = static_cast<std::uint32_t>(lines[i].data() - text.data());
+        r.len = static_cast<std::uint32_t>(lines[i].size());
+        r.fromLine = 1;
+        readLine(text, r.off, r.len, i + 1, fields, src.line_.data());
+        src.recs_.push_back(r);
     }
     src.pool_ = std::move(text);
     return src;

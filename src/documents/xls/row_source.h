@@ -60,10 +60,10 @@ public:
     std::size_t fieldCount() const override { return fields_.size(); }
     std::string fieldName(std::size_t f) const override { return fields_.at(f).name; }
     FieldType fieldType(std::size_t f) const override { return fields_.at(f).type; }
-    std::size_t recordCount() const override { return count_; }
+    std::size_t recordCount() const override { return recs_.size(); }
     void first() override { pos_ = 0; }
-    void next() override { if (pos_ < count_) ++pos_; }
-    bool eof() const override { return pos_ >= count_; }
+    void next() override { if (pos_ < recs_.size()) ++pos_; }
+    bool eof() const override { return pos_ >= recs_.size(); }
     std::size_t position() const override { return pos_; }
     void setPosition(std::size_t p) override { pos_ = p; }
     std::string text(std::size_t f) const override;
@@ -71,7 +71,7 @@ public:
 
 private:
     friend TableRowSource readTsvRows(std::string text);
-    // A value: its text in pool_, and its number.
+    // A value added by addRecord: its text in pool_, and its number.
     struct Slot {
         std::uint32_t off = 0;
         std::uint32_t len : 31;
@@ -79,14 +79,24 @@ private:
         double number = 0;
         Slot() : len(0), hasNumber(0) {}
     };
+    // A record: a line of pool_ (values read from it when the cursor gets
+    // there), or, with fromLine false, fieldCount() slots from values_[off].
+    struct Rec {
+        std::uint32_t off = 0;
+        std::uint32_t len : 31;
+        std::uint32_t fromLine : 1;
+        Rec() : len(0), fromLine(0) {}
+    };
+    // The values of the current record.
     const Slot& slot(std::size_t f) const;
-    void addText(Slot& s, std::string_view text);
 
     std::vector<Field> fields_;
     std::string pool_;          // the texts
-    std::vector<Slot> values_;  // fieldCount() a record
-    std::size_t count_ = 0;
+    std::vector<Slot> values_;  // of the records added one by one
+    std::vector<Rec> recs_;
     std::size_t pos_ = 0;
+    mutable std::vector<Slot> line_;  // the values of one line record
+    mutable std::size_t linePos_ = SIZE_MAX;
 };
 
 // Reads tab-separated records. The first line names the fields as NAME:C
