@@ -21,6 +21,7 @@
 #include "admin/admin_values.h"
 #include "app/progress.h"
 #include "app/settings.h"
+#include "calc/application_input.h"
 #include "calc/entitlement.h"
 #include "core/text.h"
 #include "documents/calculation_sheet.h"
@@ -72,25 +73,7 @@ void BM_Floor(benchmark::State& state) {
                     "NrAdulti, NrCopii, NrAdCalc, NrCopCalc, NrCopExcl, TVENIT, Stimulent, BUN7, Conturi, "
                     "AjutIncl, AjutFam, TAJUT, VenitLAj FROM Cereri ORDER BY rowid");
         for (const qor::store::Row& r : rows) {
-            qor::EntitlementInput in;
-            in.nrC = r.text("NRC");
-            std::optional<qor::Date> d = r["DATAC"].toDate();
-            in.dataC = d ? qor::formatDate(*d) : std::string();
-            in.numeS = r.text("NUMES");
-            in.prenumeS = r.text("PRENUMES");
-            in.despartita = r.text("Despartita");
-            in.refuzaVMG = r.text("RefuzaVMG");
-            in.nuDoreste = qor::trimView(r.text("QOR")) != "X";
-            in.tipPers = static_cast<int>(r.integer("TipPers"));
-            in.nrAdulti = r.fixed("NrAdulti");
-            in.nrCopii = r.fixed("NrCopii");
-            in.nrAdCalc = r.fixed("NrAdCalc");
-            in.nrCopCalc = r.fixed("NrCopCalc");
-            in.nrCopExcl = r.fixed("NrCopExcl");
-            in.vt = r.fixed("TVENIT");
-            in.stimulent = r.fixed("Stimulent");
-            in.bun7 = r.text("BUN7");
-            in.conturi = r.text("Conturi");
+            const qor::EntitlementInput in = qor::entitlementInputOf(r);
             const qor::EntitlementResult res =
                 qor::calculateEntitlement(in, reg().admin.parameters, noSigner, qor::EntitlementOptions{false});
             total += res.total();

@@ -4,6 +4,7 @@
 
 #include "app/messages.h"
 #include "app/settings.h"
+#include "calc/application_input.h"
 #include "calc/entitlement.h"
 #include "core/text.h"
 #include "store/change_log.h"
@@ -32,37 +33,10 @@ const store::FieldDef* findField(const store::FieldList& fields, std::string_vie
     return nullptr;
 }
 
-std::string dateText(const Value& v) {
-    std::optional<Date> d = v.toDate();
-    return d ? formatDate(*d) : std::string();
+std::string selectText() {
+    return std::string("SELECT rowid, ") + kEntitlementColumns +
+           ", AjutIncl, AjutFam, TAJUT, VenitLAj FROM Cereri ORDER BY rowid";
 }
-
-EntitlementInput inputOf(const Row& r) {
-    EntitlementInput in;
-    in.nrC = r.text("NRC");
-    in.dataC = dateText(r["DATAC"]);
-    in.numeS = r.text("NUMES");
-    in.prenumeS = r.text("PRENUMES");
-    in.despartita = r.text("Despartita");
-    in.refuzaVMG = r.text("RefuzaVMG");
-    in.nuDoreste = trimView(r.text("QOR")) != "X";
-    in.tipPers = static_cast<int>(std::clamp<std::int64_t>(r.integer("TipPers"), -1000000, 1000000));
-    in.nrAdulti = r.fixed("NrAdulti");
-    in.nrCopii = r.fixed("NrCopii");
-    in.nrAdCalc = r.fixed("NrAdCalc");
-    in.nrCopCalc = r.fixed("NrCopCalc");
-    in.nrCopExcl = r.fixed("NrCopExcl");
-    in.vt = r.fixed("TVENIT");
-    in.stimulent = r.fixed("Stimulent");
-    in.bun7 = r.text("BUN7");
-    in.conturi = r.text("Conturi");
-    return in;  // no worker: the hours are not stored
-}
-
-const char* const kSelect =
-    "SELECT rowid, IDCERE, NRC, DATAC, NUMES, PRENUMES, Despartita, RefuzaVMG, QOR, TipPers, NrAdulti, NrCopii, "
-    "NrAdCalc, NrCopCalc, NrCopExcl, TVENIT, Stimulent, BUN7, Conturi, AjutIncl, AjutFam, TAJUT, VenitLAj "
-    "FROM Cereri ORDER BY rowid";
 const char* const kUpdate = "UPDATE Cereri SET AjutIncl=?, AjutFam=?, VenitLAj=?, TAJUT=? WHERE rowid=?";
 
 }  // namespace
@@ -107,10 +81,10 @@ RecalcOutcome recalculateAll(store::Store& store, const Settings& settings, cons
     const EntitlementOptions amountsOnly{false};
 
     const auto pass = [&] {
-        const store::Rows rows = store.query(kSelect);
+        const store::Rows rows = store.query(selectText());
         for (const Row& r : rows) {
             ++outcome.visited;
-            const EntitlementResult res = calculateEntitlement(inputOf(r), params, noSigner, amountsOnly);
+            const EntitlementResult res = calculateEntitlement(entitlementInputOf(r), params, noSigner, amountsOnly);
             if (res.stopped) {
                 outcome.skipped.push_back({r.integer("IDCERE"), r.text("NRC"), res.error});
                 continue;

@@ -1,9 +1,13 @@
 // qorctl demo: a realistic register for demonstrations and benchmarks.
 #include <ostream>
 
+#include "admin/admin_values.h"
+#include "app/settings.h"
+#include "calc/recalculation.h"
 #include "cli/command.h"
 #include "store/dbf_table.h"
 #include "store/demo.h"
+#include "store/store.h"
 
 namespace qor::cli {
 namespace {
@@ -45,6 +49,13 @@ const Command kDemo{
         if (!haveN || o.applications > 1000000) return usage(kDemo, io);
         try {
             store::DemoSummary s = store::writeDemoRegister(a[0], o);
+            // The amounts come from the calculation, with the folder's parameters.
+            Settings settings(settingsPathsFor(a[0]));
+            reloadCurrentAdminValues(settings);
+            store::Store st(a[0]);
+            RecalcOptions recalc;
+            recalc.user = "demo";
+            recalculateAll(st, settings, currentAdminValues()->parameters, recalc);
             io.out << "Cereri: " << s.applications << "\nAdulti: " << s.adults << "\nCopii: " << s.children
                    << "\nDispozitii: " << s.dispositions << "\nInstantanee: " << s.snapshots
                    << "\nFise de verificare: " << s.sheets << "\nAdeverinte: " << s.certificates

@@ -7,6 +7,7 @@
 #include "admin/admin_values.h"
 #include "app/messages.h"
 #include "app/progress.h"
+#include "calc/application_input.h"
 #include "calc/entitlement.h"
 #include "core/text.h"
 #include "documents/model_files.h"
@@ -24,36 +25,8 @@ using store::Value;
 
 constexpr const char* kSheetCaption = "Fisa de calcul";
 
-const char* const kColumns =
-    "IDCERE, NRC, DATAC, NUMES, PRENUMES, Despartita, RefuzaVMG, QOR, TipPers, NrAdulti, NrCopii, "
-    "NrAdCalc, NrCopCalc, NrCopExcl, TVENIT, Stimulent, BUN7, Conturi";
-
 const char* const kWorkerSelect =
     "SELECT IDCERE, NUMEA, PRENUMEA, CNPA FROM Adulti WHERE upper(trim(Presteaza)) = 'DA'";
-
-EntitlementInput inputOf(const Row& r, std::string worker) {
-    EntitlementInput in;
-    in.nrC = r.text("NRC");
-    std::optional<Date> d = r["DATAC"].toDate();
-    in.dataC = d ? formatDate(*d) : std::string();
-    in.numeS = r.text("NUMES");
-    in.prenumeS = r.text("PRENUMES");
-    in.despartita = r.text("Despartita");
-    in.refuzaVMG = r.text("RefuzaVMG");
-    in.nuDoreste = trimView(r.text("QOR")) != "X";
-    in.tipPers = static_cast<int>(std::clamp<std::int64_t>(r.integer("TipPers"), -1000000, 1000000));
-    in.nrAdulti = r.fixed("NrAdulti");
-    in.nrCopii = r.fixed("NrCopii");
-    in.nrAdCalc = r.fixed("NrAdCalc");
-    in.nrCopCalc = r.fixed("NrCopCalc");
-    in.nrCopExcl = r.fixed("NrCopExcl");
-    in.vt = r.fixed("TVENIT");
-    in.stimulent = r.fixed("Stimulent");
-    in.bun7 = r.text("BUN7");
-    in.conturi = r.text("Conturi");
-    in.worker = std::move(worker);
-    return in;
-}
 
 std::string workerText(const Row& r) {
     return trim(r.text("NUMEA")) + " " + trim(r.text("PRENUMEA")) + " C.N.P." + trim(r.text("CNPA"));
@@ -145,7 +118,7 @@ std::string sheetWorker(store::Store& store, std::int64_t idCere) {
 
 SheetOutcome PrintCalculationSheet(store::Store& store, std::int64_t idCere, const SheetEnvironment& env) {
     SheetOutcome out;
-    std::optional<Row> row = store.queryOne(std::string("SELECT ") + kColumns + " FROM Cereri WHERE IDCERE = ?",
+    std::optional<Row> row = store.queryOne(std::string("SELECT ") + kEntitlementColumns + " FROM Cereri WHERE IDCERE = ?",
                                             {Value(static_cast<long long>(idCere))});
     if (!row) {
         out.error = "Cererea cu IDCERE " + std::to_string(idCere) + " nu exista!";
@@ -155,7 +128,7 @@ SheetOutcome PrintCalculationSheet(store::Store& store, std::int64_t idCere, con
     const AdminValues& admin = *env.admin;
     const SheetSigner signer{admin.operatorName, env.clock};
     EntitlementResult res =
-        calculateEntitlement(inputOf(*row, sheetWorker(store, idCere)), admin.parameters, signer);
+        calculateEntitlement(entitlementInputOf(*row, sheetWorker(store, idCere)), admin.parameters, signer);
 
     TemporaryModel model(env.programDir);
     TRTFReplace rtf(env.opener);
@@ -183,7 +156,7 @@ SheetOutcome PrintCalculationSheet(store::Store& store, std::int64_t idCere, con
 SheetOutcome PrintAllSheets(store::Store& store, const SheetEnvironment& env) {
     SheetOutcome out;
     const store::Rows rows =
-        store.query(std::string("SELECT ") + kColumns + " FROM Cereri ORDER BY NUMES, PRENUMES");
+        store.query(std::string("SELECT ") + kEntitlementColumns + " FROM Cereri ORDER BY NUMES, PRENUMES");
     // Every worker in one pass: the first adult of each application, in file order.
     std::unordered_map<std::int64_t, std::string> workers;
     if (!rows.empty()) {
@@ -207,7 +180,7 @@ SheetOutcome PrintAllSheets(store::Store& store, const SheetEnvironment& env) {
             const Row& r = rows[i];
             auto w = workers.find(r.integer("IDCERE"));
             EntitlementResult res = calculateEntitlement(
-                inputOf(r, w == workers.end() ? std::string() : w->second), admin.parameters, signer);
+                entitlementInputOf(r, w == workers.end() ? std::string() : w->second), admin.parameters, signer);
             if (res.stopped) {
                 out.error = "Cererea Nr. " + r.text("NRC") + ": " + res.error;
                 break;
