@@ -224,13 +224,10 @@ std::uint32_t Workbook::Impl::addString(std::u16string_view text) {
     return idx;
 }
 
-Workbook::Impl Workbook::Impl::clone() const {
-    Impl c = *this;
-    for (Sheet& s : c.subs)
-        for (RowData& row : s.rows)
-            for (Cell& cell : row.cells)
-                if (cell.f) cell.f = std::make_shared<Formula>(*cell.f);
-    return c;
+std::uint32_t Workbook::Impl::addFormula(Formula f) {
+    if (formulas.size() >= 0xFFFFFFFFu) throw XlsError("Registrul are prea multe formule.");
+    formulas.push_back(std::move(f));
+    return static_cast<std::uint32_t>(formulas.size() - 1);
 }
 
 void Workbook::Impl::load(std::string_view bytes) {
@@ -317,7 +314,7 @@ void Workbook::Impl::load(std::string_view bytes) {
         s.worksheet = true;
         s.prefix.push_back(std::move(all[i++]));
         int state = 0;  // 0 prefix, 1 cells, 2 suffix
-        std::shared_ptr<Formula> lastF;
+        Formula* lastF = nullptr;  // stays in place: formulas is a deque
         int lastRow = -1, lastCol = -1;
         auto put = [&](int row, int col, Cell c) {
             if (row < 0 || row > kMaxRow || col < 0 || col > 255) return;
@@ -458,7 +455,8 @@ void Workbook::Impl::load(std::string_view bytes) {
                 break;
             case rec::FORMULA: {
                 if (d.size() < 22) break;
-                auto f = std::make_shared<Formula>();
+                std::uint32_t fi = addFormula(Formula{});
+                Formula* f = &formulas[fi];
                 f->value = d.substr(6, 8);
                 f->flags = rd16(d, 14);
                 f->chn = rd32(d, 16);
@@ -468,7 +466,7 @@ void Workbook::Impl::load(std::string_view bytes) {
                 f->extra = d.substr(22 + cce);
                 for (const auto& k : r.cont) f->extra += k;
                 c.kind = Kind::Formula;
-                c.f = f;
+                c.fi = fi;
                 lastF = f;
                 s.formulaRows.insert(row);
                 lastRow = row;
@@ -478,7 +476,7 @@ void Workbook::Impl::load(std::string_view bytes) {
             }
             default: break;
             }
-            lastF.reset();
+            lastF = nullptr;
         }
         (void)lastRow;
         (void)lastCol;
@@ -516,7 +514,7 @@ void Workbook::Impl::load(std::string_view bytes) {
                 if (!rd) continue;
                 for (const Cell& c : rd->cells) {
                     int er, ec;
-                    if (c.kind == Kind::Formula && expTarget(c.f->rgce, er, ec) && er == it->first.first &&
+                    if (c.kind == Kind::Formula && expTarget(formula(c).rgce, er, ec) && er == it->first.first &&
                         ec == it->first.second) { any = true; break; }
                 }
             }
@@ -661,7 +659,7 @@ CompoundFile Workbook::Impl::saved() const {
                         put8(out, c.isErr);
                         break;
                     case Kind::Formula: {
-                        const Formula& f = *c.f;
+                        const Formula& f = formula(c);
                         std::string d;
                         put16(d, static_cast<std::uint16_t>(r));
                         put16(d, c.col);
@@ -713,14 +711,13 @@ void Workbook::Impl::expandShared(Sheet& s, std::pair<int, int> key) {
         for (Cell& c : rd->cells) {
             int er, ec, col = c.col;
             if (col < sh.c1 || col > sh.c2 || c.kind != Kind::Formula) continue;
-            if (!expTarget(c.f->rgce, er, ec) || er != key.first || ec != key.second) continue;
-            auto f = std::make_shared<Formula>(*c.f);
+            if (!expTarget(formula(c).rgce, er, ec) || er != key.first || ec != key.second) continue;
+            Formula* f = &formula(c);  // the cell's own
             f->rgce = sh.rgce;
             f->extra = sh.extra;
             if (sharedToCell(f->rgce, r, col) == Adjust::Opaque)
                 warnings.push_back("Formula partajata necunoscuta in " + cellName(r, col) + ".");
             f->flags &= static_cast<std::uint16_t>(~0x0008);
-            c.f = f;
         }
     }
     modified = true;
@@ -730,8 +727,8 @@ void Workbook::Impl::releaseCell(Sheet& s, int row, int col) {
     const Cell* cc = s.cell(row, col);
     if (!cc || cc->kind != Kind::Formula) return;
     int er, ec;
-    if (!expTarget(cc->f->rgce, er, ec)) {
-        if (cc->f->hasAttached)
+    if (!expTarget(formula(*cc).rgce, er, ec)) {
+        if (formula(*cc).hasAttached)
             throw XlsError("Celula " + cellName(row, col) + " face parte dintr-o formula matriceala si nu poate fi modificata.");
         return;
     }
@@ -819,13 +816,14 @@ CellValue Workbook::cell(int sheet, int row, int col) const {
     case Kind::Formula: {
         v.type = CellType::Formula;
         if (impl_->modified) break;  // results are recalculated by the reader
-        const std::string& val = c.f->value;
+        const Formula& f = impl_->formula(c);
+        const std::string& val = f.value;
         if (static_cast<std::uint8_t>(val[6]) == 0xFF && static_cast<std::uint8_t>(val[7]) == 0xFF) {
             std::uint8_t t = static_cast<std::uint8_t>(val[0]);
-            if (t == 0 && c.f->hasString) {
+            if (t == 0 && f.hasString) {
                 v.resultType = CellType::Text;
-                std::string full = c.f->stringRec.data;
-                for (const auto& k : c.f->stringRec.cont) full += k.substr(1);
+                std::string full = f.stringRec.data;
+                for (const auto& k : f.stringRec.cont) full += k.substr(1);
                 std::size_t off = 0;
                 try {
                     v.text = utf16To8(readUniString(full, off, true));
@@ -856,7 +854,7 @@ std::vector<std::string> Workbook::formulaRefs(int sheet, int row, int col) cons
     std::vector<std::string> out;
     const Cell* cc = s.cell(row, col);
     if (!cc || cc->kind != Kind::Formula) return out;
-    std::string rgce = cc->f->rgce;
+    std::string rgce = impl_->formula(*cc).rgce;
     int er, ec;
     if (expTarget(rgce, er, ec)) {
         auto sh = s.shared.find({er, ec});
@@ -891,7 +889,6 @@ void Workbook::setText(int sheet, int row, int col, std::string_view utf8) {
     Cell& c = impl_->cellFor(impl_->ws(sheet), row, col);
     utf8To16(utf8, impl_->scratch);
     c.kind = Kind::Text;
-    c.f.reset();
     c.str = impl_->addString(impl_->scratch);
     impl_->modified = true;
 }
@@ -899,7 +896,6 @@ void Workbook::setText(int sheet, int row, int col, std::string_view utf8) {
 void Workbook::setNumber(int sheet, int row, int col, double value) {
     Cell& c = impl_->cellFor(impl_->ws(sheet), row, col);
     c.kind = Kind::Number;
-    c.f.reset();
     c.num = value;
     impl_->modified = true;
 }
@@ -911,7 +907,6 @@ void Workbook::setDate(int sheet, int row, int col, DayNumber day) {
 void Workbook::clearCell(int sheet, int row, int col) {
     Cell& c = impl_->cellFor(impl_->ws(sheet), row, col);
     c.kind = Kind::Blank;
-    c.f.reset();
     impl_->modified = true;
 }
 

@@ -2,9 +2,9 @@
 // Inside of Workbook, shared by its source files.
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <map>
 #include <set>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,16 +38,18 @@ struct Formula {
 enum class Kind : std::uint8_t { Blank, Number, Text, BoolErr, Formula };
 
 struct Cell {
-    std::shared_ptr<Formula> f;
     union {
         double num = 0;       // Kind::Number
         std::uint32_t str;    // Kind::Text: index into Impl::strings
+        std::uint32_t fi;     // Kind::Formula: index into Impl::formulas
     };
     std::uint16_t col = 0;
     std::uint16_t xf = 15;
     Kind kind = Kind::Blank;
     std::uint8_t val = 0, isErr = 0;
 };
+
+static_assert(sizeof(Cell) == 16, "a long sheet holds many cells");
 
 // One row: its ROW record and its cells, sorted by column.
 struct RowData {
@@ -148,6 +150,8 @@ struct Workbook::Impl {
     std::vector<Record> globals;       // without SST and EXTSST
     std::size_t sstAt = SIZE_MAX;      // index in globals where the SST goes
     std::vector<XString> strings;
+    // The formulas of the cells; one replaced by another stays unused.
+    std::deque<Formula> formulas;
     std::size_t loadedStrings = 0;     // strings read from the file; the later ones are run-less and unique
     PlainStrings plain;                // text -> index of a run-less string
     std::u16string scratch;            // text being looked up
@@ -168,8 +172,13 @@ struct Workbook::Impl {
     FormulaContext context(int bound) const;
 
     std::uint32_t addString(std::u16string_view text);
-    // A copy whose formulas are not shared with this one.
-    Impl clone() const;
+    Formula& formula(const Cell& c) { return formulas[c.fi]; }
+    const Formula& formula(const Cell& c) const { return formulas[c.fi]; }
+    // Stores f; returns its index.
+    std::uint32_t addFormula(Formula f);
+    // Gives the cell a copy of its formula of its own.
+    void ownFormula(Cell& c) { c.fi = addFormula(formulas[c.fi]); }
+    Impl clone() const { return *this; }
     void expandShared(Sheet& s, std::pair<int, int> key);
     // Expands the shared formula a cell belongs to, if any; throws when the
     // cell is part of an array formula or a table.

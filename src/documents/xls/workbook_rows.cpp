@@ -14,14 +14,14 @@ struct Range {
 std::string rangeName(int r1, int c1, int r2, int c2) { return cellName(r1, c1) + ":" + cellName(r2, c2); }
 
 // Array formulas and tables hosted on the sheet: (range, host).
-std::vector<Range> hostedRanges(const Sheet& s) {
+std::vector<Range> hostedRanges(const Workbook::Impl& wb, const Sheet& s) {
     std::vector<Range> out;
     for (int fr : s.formulaRows) {
         const RowData* rd = s.row(fr);
         if (!rd) continue;
         for (const Cell& cell : rd->cells)
-            if (cell.kind == Kind::Formula && cell.f->hasAttached && cell.f->attached.data.size() >= 6) {
-                const std::string& d = cell.f->attached.data;
+            if (cell.kind == Kind::Formula && wb.formula(cell).hasAttached && wb.formula(cell).attached.data.size() >= 6) {
+                const std::string& d = wb.formula(cell).attached.data;
                 out.push_back({rd16(d, 0), rd16(d, 2), rd8(d, 4), rd8(d, 5)});
             }
     }
@@ -296,7 +296,7 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
         throw XlsError("Randurile cerute sunt in afara foii.");
     Sheet& s = subs[boundSub[op.sheet]];
     int last = op.at + op.count - 1;
-    for (const Range& r : hostedRanges(s)) {
+    for (const Range& r : hostedRanges(*this, s)) {
         bool cut = op.kind == RowOp::Insert ? (r.r1 < op.at && op.at <= r.r2)
                                             : (r.r1 <= last && r.r2 >= op.at && !(r.r1 >= op.at && r.r2 <= last));
         if (cut)
@@ -340,7 +340,7 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
             for (Cell& cell : rd->cells) {
                 if (cell.kind != Kind::Formula) continue;
                 const int c = cell.col;
-                Formula& f = *cell.f;
+                Formula& f = formula(cell);
                 if (adjustForRowOp(f.rgce, f.extra, op, ctx) == Adjust::Opaque)
                     warnings.push_back("Formula din " + cellName(r, c) + " contine elemente necunoscute si nu a fost mutata.");
                 if (f.hasAttached && f.attached.data.size() >= 14) {
@@ -405,7 +405,7 @@ void Workbook::Impl::copyRow(int b, int row, int count, bool* overflow) {
         throw XlsError("Foaia de calcul ceruta nu exista.");
     if (row < 0 || row > kMaxRow) throw XlsError("Randul cerut este in afara foii.");
     Sheet& s = subs[boundSub[b]];
-    for (const Range& r : hostedRanges(s))
+    for (const Range& r : hostedRanges(*this, s))
         if (r.r1 <= row && row <= r.r2)
             throw XlsError("Randul " + std::to_string(row + 1) + " contine o formula matriceala si nu poate fi copiat.");
     if (count > kMaxRow + 1 - row)
@@ -414,14 +414,14 @@ void Workbook::Impl::copyRow(int b, int row, int count, bool* overflow) {
     if (RowData* rd = s.row(row)) {
         for (const Cell& cell : rd->cells) {
             int er, ec;
-            if (cell.kind == Kind::Formula && expTarget(cell.f->rgce, er, ec) && s.shared.count({er, ec}))
+            if (cell.kind == Kind::Formula && expTarget(formula(cell).rgce, er, ec) && s.shared.count({er, ec}))
                 expandShared(s, {er, ec});
         }
         snap = *s.row(row);
         // The row operation below edits formulas in place: the copies start
         // from the tokens as they are now.
         for (Cell& cell : snap.cells)
-            if (cell.kind == Kind::Formula) cell.f = std::make_shared<Formula>(*cell.f);
+            if (cell.kind == Kind::Formula) ownFormula(cell);
     }
     // Merged ranges and hyperlinks that lie in the row.
     std::vector<Range> merged;
@@ -450,11 +450,11 @@ void Workbook::Impl::copyRow(int b, int row, int count, bool* overflow) {
         if (!formulas) continue;
         for (Cell& nc : nr.cells) {
             if (nc.kind != Kind::Formula) continue;
-            auto f = std::make_shared<Formula>(*nc.f);
+            ownFormula(nc);
+            Formula* f = &formula(nc);
             f->hasString = false;
             if (adjustForCopy(f->rgce, f->extra, i, &op, ctx) == Adjust::Opaque && i == 0)
                 warnings.push_back("Formula din " + cellName(row, nc.col) + " contine elemente necunoscute si a fost copiata neschimbata.");
-            nc.f = std::move(f);
         }
         s.formulaRows.insert(row + i);
     }
