@@ -481,19 +481,26 @@ struct Store::Impl {
     // Encodes the pending rows of t against header h (throws for a bad value).
     void encodePending(TableWrite& w, const std::set<sqlite3_int64>* only = nullptr) {
         Table& t = *w.t;
-        for (auto& [rowid, ch] : t.pending) {
-            if (only && !only->count(rowid)) continue;
-            if (ch == Change::Deleted) {
-                w.inPlace.emplace_back(static_cast<std::uint32_t>(rowid), std::string());
-                continue;
-            }
-            std::vector<Value> vals = mirrorRow(t, rowid);
-            std::string rec = encodeRecord(w.h, vals, t.name);
-            std::vector<Value> back = decodeRecord(w.h, rec);
-            if (back != vals) w.normalized.emplace_back(rowid, std::move(back));
-            if (ch == Change::Updated) w.inPlace.emplace_back(static_cast<std::uint32_t>(rowid), std::move(rec));
-            else w.appends.emplace_back(rowid, std::move(rec));
+        if (only) {
+            // Just these rows: look each one up rather than walk the whole list.
+            for (sqlite3_int64 rowid : *only)
+                if (auto p = t.pending.find(rowid); p != t.pending.end()) encodeOne(w, rowid, p->second);
+            return;
         }
+        for (auto& [rowid, ch] : t.pending) encodeOne(w, rowid, ch);
+    }
+    void encodeOne(TableWrite& w, sqlite3_int64 rowid, Change ch) {
+        Table& t = *w.t;
+        if (ch == Change::Deleted) {
+            w.inPlace.emplace_back(static_cast<std::uint32_t>(rowid), std::string());
+            return;
+        }
+        std::vector<Value> vals = mirrorRow(t, rowid);
+        std::string rec = encodeRecord(w.h, vals, t.name);
+        std::vector<Value> back = decodeRecord(w.h, rec);
+        if (back != vals) w.normalized.emplace_back(rowid, std::move(back));
+        if (ch == Change::Updated) w.inPlace.emplace_back(static_cast<std::uint32_t>(rowid), std::move(rec));
+        else w.appends.emplace_back(rowid, std::move(rec));
     }
 
     void lockTables(const std::vector<Table*>& ts) {
@@ -681,6 +688,8 @@ struct Store::Impl {
             if (it == tables.end()) continue;
             auto& pend = it->second.pending;
             auto p = pend.find(rowid);
+            if (txn)
+                stmtUndo.push_back({&it->second, rowid, p == pend.end() ? std::nullopt : std::optional<Change>(p->second)});
             bool base = rowid >= 1 && static_cast<std::uint64_t>(rowid) <= it->second.header.recordCount;
             if (op == SQLITE_INSERT) {
                 pend[rowid] = base ? Change::Updated : Change::Inserted;
@@ -710,6 +719,7 @@ struct Store::Impl {
         writes.clear();
         readCols.clear();
         events.clear();
+        stmtUndo.clear();
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st.s, &tail);
         if (rc != SQLITE_OK) {
@@ -823,8 +833,11 @@ struct Store::Impl {
                     }
                 } else {
                     // Only this statement's changes are undone; the transaction's own stay.
-                    for (const auto& k : writes) tables.at(k).loaded = false;
-                    rebuildPending();
+                    undoStatementPending();
+                    for (const auto& k : writes) {
+                        Table& t = tables.at(k);
+                        t.loaded = !t.pending.empty();
+                    }
                 }
                 throw;
             }
@@ -837,20 +850,22 @@ struct Store::Impl {
     }
 
     // After a failed statement inside a transaction the mirror is back where
-    // it was, and so must be the list of pending changes: keep the list of
-    // changes made by earlier statements (saved at each statement start).
-    std::map<std::string, std::map<sqlite3_int64, Change>> pendingAtStatement;
-    void rebuildPending() {
-        for (auto& [k, t] : tables) {
-            auto it = pendingAtStatement.find(k);
-            t.pending = it == pendingAtStatement.end() ? std::map<sqlite3_int64, Change>{} : it->second;
-            if (!t.pending.empty()) t.loaded = true;
+    // it was, and so must be the list of pending changes: every change this
+    // statement made to a list is remembered with what the list held before,
+    // and undone newest first.
+    struct PendingUndo {
+        Table* table;
+        sqlite3_int64 rowid;
+        std::optional<Change> before;
+    };
+    std::vector<PendingUndo> stmtUndo;
+    void undoStatementPending() {
+        for (auto it = stmtUndo.rbegin(); it != stmtUndo.rend(); ++it) {
+            auto& pend = it->table->pending;
+            if (it->before) pend[it->rowid] = *it->before;
+            else pend.erase(it->rowid);
         }
-    }
-    void savePending() {
-        pendingAtStatement.clear();
-        for (auto& [k, t] : tables)
-            if (!t.pending.empty()) pendingAtStatement[k] = t.pending;
+        stmtUndo.clear();
     }
 
     static int authorizer(void* self, int action, const char* a1, const char* a2, const char*, const char*) {
@@ -1009,12 +1024,10 @@ Store::~Store() = default;
 const fs::path& Store::dataDir() const { return d_->dir; }
 
 Rows Store::query(std::string_view sql, const Params& params) {
-    if (d_->txn) d_->savePending();
     return d_->run(sql, params, nullptr);
 }
 
 long long Store::exec(std::string_view sql, const Params& params) {
-    if (d_->txn) d_->savePending();
     long long n = 0;
     d_->run(sql, params, &n);
     return n;

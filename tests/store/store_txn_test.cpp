@@ -89,6 +89,50 @@ TEST(StoreTxn, AFailedStatementKeepsTheEarlierOnes) {
     EXPECT_EQ(other.scalar("SELECT GROUP_CONCAT(IDCERE) FROM Cereri").toText(), "1,2");
 }
 
+// Failed statements inside a long transaction undo only their own changes to
+// the list of what commit will write: rows they touched that earlier
+// statements had inserted, updated or deleted keep that state, and rows only
+// they touched are not ours at commit (another process may change them).
+TEST(StoreTxn, FailedStatementsInALongTransactionUndoOnlyThemselves) {
+    Folder f;
+    Store s(f.path());
+    s.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (1, 'A'), (2, 'B'), (3, 'C')");
+    s.begin();
+    for (int i = 0; i < 300; ++i)
+        s.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (?, 'Nou')", {100 + i});
+    s.exec("UPDATE Cereri SET NUMES = 'A2' WHERE IDCERE = 1");
+    s.exec("DELETE FROM Cereri WHERE IDCERE = 2");
+    const char* failing[] = {
+        // touches the updated row, a row only it changes and inserted ones; fails encoding IDCERE 3
+        "UPDATE Cereri SET NUMES = 'Z', IDCERE = CASE IDCERE WHEN 3 THEN 99999999999 ELSE IDCERE END",
+        // inserts two rows, the second one too wide
+        "INSERT INTO Cereri (IDCERE, NUMES) VALUES (50, 'Z'), (99999999999, 'Z')",
+        // updates inserted rows only, the last one too wide
+        "UPDATE Cereri SET IDCERE = CASE IDCERE WHEN 399 THEN 99999999999 ELSE IDCERE + 1000 END WHERE IDCERE >= 100",
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const char* sql : failing) EXPECT_THROW(s.exec(sql), StoreError) << sql;
+    EXPECT_EQ(count(s, "Cereri", "NUMES = 'Z' OR IDCERE >= 1000 OR IDCERE = 50"), 0);
+    EXPECT_EQ(count(s, "Cereri"), 302);
+    // Row 3 was never changed by this transaction: another process may change it.
+    EXPECT_EQ(inChild([&] {
+                  Store other(f.path());
+                  return other.exec("UPDATE Cereri SET NUMES = 'Altul' WHERE IDCERE = 3") == 1 ? 0 : 1;
+              }),
+              0);
+    s.exec("UPDATE Cereri SET NUMES = 'Ultim' WHERE IDCERE = 399");
+    ASSERT_NO_THROW(s.commit());
+
+    Store other(f.path());
+    EXPECT_EQ(other.scalar("SELECT GROUP_CONCAT(IDCERE || ':' || NUMES, ' ') FROM Cereri WHERE IDCERE < 100").toText(),
+              "1:A2 3:Altul");
+    EXPECT_EQ(count(other, "Cereri", "IDCERE BETWEEN 100 AND 399"), 300);
+    EXPECT_EQ(count(other, "Cereri", "NUMES = 'Ultim'"), 1);
+    // 3 records before, 300 appended; the deleted one is marked, not gone
+    DbfFile file = DbfFile::open(findTableFile(f.path(), "Cereri"), true);
+    EXPECT_EQ(file.readHeader().recordCount, 303u);
+}
+
 TEST(StoreTxn, ARecordChangedMeanwhileFailsTheCommit) {
     Folder f;
     Store a(f.path()), b(f.path());
@@ -155,7 +199,9 @@ TEST(StoreTxn, CrashInsideACommitLeavesAllOrNone) {
         for (const auto& e : fs::directory_iterator(f.path()))
             if (e.path().extension() == ".qorjnl") journalLeft = true;
         EXPECT_FALSE(journalLeft) << point;
-        if (rc == 0) EXPECT_EQ(nou, 4) << "no crash at point " << point;
+        if (rc == 0) {
+            EXPECT_EQ(nou, 4) << "no crash at point " << point;
+        }
     }
     EXPECT_EQ(outcomes.size(), 2u);  // the points fall both before and after the commit point
 }
