@@ -8,6 +8,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/messages.h"
+#include "app/progress.h"
 #include "app/settings.h"
 #include "core/files.h"
 
@@ -65,6 +67,51 @@ void dataStep(StartupHooks& hooks, StartupResult& r, const char* what, F&& f) {
         r.problems.push_back(text);
         hooks.error(std::string(kStartupCaption), text);
     }
+}
+
+// The preparation's messages through the hooks' dialog, or as errors.
+class HookMessages final : public Messages {
+public:
+    explicit HookMessages(StartupHooks& hooks) : hooks_(hooks) {}
+    int ask(std::string_view caption, std::string_view text, MessageKind kind, unsigned buttons) override {
+        if (Messages* m = hooks_.messages()) return m->ask(caption, text, kind, buttons);
+        hooks_.error(std::string(caption), std::string(text));
+        return kAnswerOk;
+    }
+
+private:
+    StartupHooks& hooks_;
+};
+
+// The preparation's progress (the pack's ten tables) on the splash window's bar.
+class SplashProgress final : public Progress {
+public:
+    explicit SplashProgress(StartupHooks& hooks) : hooks_(hooks) {}
+    void start(std::string_view, int maximum) override {
+        maximum_ = maximum;
+        position_ = 0;
+        hooks_.splashProgress(position_, maximum_);
+    }
+    void step() override { hooks_.splashProgress(++position_, maximum_); }
+    void finish() override {}
+
+private:
+    StartupHooks& hooks_;
+    int position_ = 0, maximum_ = 0;
+};
+
+// The working folder of an opened archive is only ever tempRoot/DIR1..DIR99.
+bool isWorkFolder(const RunValues& v) {
+    if (v.backupWorkFolder.empty() || v.tempRoot.empty()) return false;
+    if (v.backupWorkFolder.parent_path().lexically_normal() != v.tempRoot.lexically_normal()) return false;
+    const std::string name = v.backupWorkFolder.filename().string();
+    if (name.size() < 4 || name.size() > 5 || name.compare(0, 3, "DIR") != 0) return false;
+    int n = 0;
+    for (std::size_t i = 3; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n >= 1 && n <= 99 && name[3] != '0';
 }
 
 }  // namespace
@@ -174,16 +221,21 @@ StartupResult runStartupSequence(const StartupInput& in, StartupHooks& hooks) {
     hooks.splashText("Verific baza de date ...");
     hooks.splashProgress(0, 0);
 
-    dataStep(hooks, r, "Eroare la crearea tabelelor", [&] { hooks.createMissingTables(v); });
-    dataStep(hooks, r, "Eroare la curatarea istoricului", [&] { hooks.trimLog(v); });
-    dataStep(hooks, r, "Eroare la scrierea modelelor", [&] { hooks.extractModels(v); });
-    dataStep(hooks, r, "Eroare la actualizarea bazei de date", [&] { hooks.upgrade(v); });
-
-    // The weekly pack (the store keeps the week of the last one).
-    hooks.splashProgress(0, static_cast<int>(tableNames().size()));
-    dataStep(hooks, r, "Eroare la compactarea tabelelor", [&] { hooks.weeklyPack(v, in.today); });
-
-    dataStep(hooks, r, "Eroare la refacerea contoarelor", [&] { hooks.reinitCounters(v); });
+    // The data folder: tables, change log, models, upgrade, weekly pack and
+    // counters, exactly as `qorctl upgrade` does them.
+    {
+        HookMessages messages(hooks);
+        SplashProgress progress(hooks);
+        DataPreparationServices services = hooks.preparationServices();
+        services.messages = &messages;
+        services.progress = &progress;
+        services.opener = hooks.opener();
+        r.preparation = prepareDataFolder(v.settingsPaths(), v.workstationUser, in.now, services);
+        for (const std::string& p : r.preparation.problems) r.problems.push_back(p);
+        // The message has been shown; the program ends and the next start
+        // goes on from where this one stopped.
+        if (r.preparation.mustStop) return r;
+    }
 
     hooks.statusText(statusText(v));
     dataStep(hooks, r, "Eroare la pornirea actualizarii", [&] { hooks.startUpdater(v); });
@@ -191,10 +243,28 @@ StartupResult runStartupSequence(const StartupInput& in, StartupHooks& hooks) {
     return r;
 }
 
-void cleanUpAtExit(const RunValues& v) {
+std::vector<fs::path> foldersRemovedAtEnd(const RunValues& v, RunEnd end) {
+    std::vector<fs::path> out;
+    if (!v.documentsDir.empty()) out.push_back(v.documentsDir);
+    if (!v.scratchDir.empty()) out.push_back(v.scratchDir);
+    const bool saved = end == RunEnd::Closed || end == RunEnd::Stopped;
+    if (saved && v.mode() == Mode::Backup && isWorkFolder(v)) out.push_back(v.backupWorkFolder);
+    return out;
+}
+
+fs::path cleanUpAtExit(const RunValues& v, RunEnd end) {
     std::error_code ec;
-    if (!v.documentsDir.empty()) fs::remove_all(v.documentsDir, ec);
-    if (!v.scratchDir.empty()) fs::remove_all(v.scratchDir, ec);
+    const std::vector<fs::path> folders = foldersRemovedAtEnd(v, end);
+    for (const fs::path& f : folders) fs::remove_all(f, ec);
+    if (v.mode() != Mode::Backup || !isWorkFolder(v)) return {};
+    for (const fs::path& f : folders)
+        if (f == v.backupWorkFolder) return {};
+    return v.backupWorkFolder;
+}
+
+std::string workCopyKeptText(const fs::path& workFolder) {
+    return "\nModificarile nu au fost scrise in salvare.\nCopia de lucru a ramas in " + workFolder.string() +
+           " pana la urmatoarea deschidere a unei salvari.";
 }
 
 }  // namespace qor::startup

@@ -8,8 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/data_preparation.h"
 #include "app/startup.h"
 #include "core/dates.h"
+
+namespace qor {
+class DocumentOpener;
+class Messages;
+}  // namespace qor
 
 namespace qor::startup {
 
@@ -43,13 +49,15 @@ public:
         return false;
     }
     virtual void loadAdministration(const RunValues& v) { (void)v; }
-    virtual void createMissingTables(const RunValues& v) { (void)v; }
-    virtual void trimLog(const RunValues& v) { (void)v; }
-    virtual void extractModels(const RunValues& v) { (void)v; }
-    virtual void upgrade(const RunValues& v) { (void)v; }
-    // Packs the tables when the week number changed since the last pack.
-    virtual void weeklyPack(const RunValues& v, const Date& today) { (void)v, (void)today; }
-    virtual void reinitCounters(const RunValues& v) { (void)v; }
+    // The preparation of the data folder (the same as `qorctl upgrade`). The
+    // sequence adds the messages, the splash window's bar as the progress and
+    // the opener below; the default is the standard services.
+    virtual DataPreparationServices preparationServices() { return standardPreparationServices(); }
+    // The message dialog for the preparation's messages; null shows them
+    // through error().
+    virtual Messages* messages() { return nullptr; }
+    // Opens the upgrade report; null leaves it unopened.
+    virtual DocumentOpener* opener() { return nullptr; }
     // Writes the updater out of the program and starts it (step after the
     // captions); the default does nothing.
     virtual void startUpdater(const RunValues& v) { (void)v; }
@@ -59,7 +67,7 @@ struct StartupInput {
     RunValues values;                    // from initialValues()
     std::filesystem::path exePath;       // the running executable
     std::vector<std::string> arguments;  // the command line after the program name
-    Date today;
+    DateTime now;                        // the week of the pack, the time of the log lines
 };
 
 enum class StartupEnd {
@@ -72,6 +80,7 @@ struct StartupResult {
     StartupEnd end = StartupEnd::Stop;
     RunValues values;
     std::vector<std::string> problems;  // failures reported on the way (for the log of tests)
+    DataPreparationResult preparation;  // what the preparation of the data folder did
 };
 
 // The caption of the start-up's own error messages.
@@ -79,9 +88,22 @@ inline constexpr std::string_view kStartupCaption = "Pornire program";
 
 StartupResult runStartupSequence(const StartupInput& in, StartupHooks& hooks);
 
-// Deletes DocumentsDir and the scratch folder with everything inside; in the
-// open-backup mode the caller removes the working folder (after the backup
-// questions). Errors are ignored.
-void cleanUpAtExit(const RunValues& v);
+// How the run ended, for what the clean-up removes.
+enum class RunEnd {
+    Closed,      // the exit flow ran: the changes were written back, declined, or never made
+    SaveFailed,  // writing back into the opened archive failed
+    Stopped,     // the start-up stopped before the main window
+    Failed,      // an error ended the main window before the exit flow
+};
+
+// The folders deleted at the end, each with everything inside: DocumentsDir
+// and the scratch folder always; in the open-backup mode the archive's
+// working folder (tempRoot/DIRn, nothing else) as well, unless the changes
+// made in it were not saved (SaveFailed, Failed): then it stays for the user.
+std::vector<std::filesystem::path> foldersRemovedAtEnd(const RunValues& v, RunEnd end);
+// Deletes them; errors are ignored. Returns the working folder kept, or empty.
+std::filesystem::path cleanUpAtExit(const RunValues& v, RunEnd end);
+// The message when the working folder is kept ("Salvare modificari").
+std::string workCopyKeptText(const std::filesystem::path& workFolder);
 
 }  // namespace qor::startup

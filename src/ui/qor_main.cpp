@@ -1,6 +1,5 @@
 // QOR: the case-management program.
 #include <QApplication>
-#include <QDate>
 #include <QLocale>
 #include <QTextStream>
 #include <QTimer>
@@ -20,11 +19,6 @@ using namespace qor::ui;
 
 namespace {
 
-Date today() {
-    const QDate t = QDate::currentDate();
-    return Date{t.year(), t.month(), t.day()};
-}
-
 // The whole run after the splash is shown: the start-up sequence, the main
 // window, the clean-up. Returns the exit code.
 int runProgram(SplashWindow& splash, MainWindow& main) {
@@ -35,7 +29,7 @@ int runProgram(SplashWindow& splash, MainWindow& main) {
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     for (const QString& a : args) in.arguments.push_back(a.toStdString());
-    in.today = today();
+    in.now = localNow();
     run().setValues(in.values);
 
     const startup::StartupResult r = startup::runStartupSequence(in, hooks);
@@ -43,21 +37,26 @@ int runProgram(SplashWindow& splash, MainWindow& main) {
     if (r.end == startup::StartupEnd::InstallerStarted) return 0;
     if (r.end == startup::StartupEnd::Stop) {
         run().closeStore();
-        startup::cleanUpAtExit(r.values);
+        startup::cleanUpAtExit(r.values, startup::RunEnd::Stopped);
         return 1;
     }
     main.setModeText(hooks.status.isEmpty() ? qs(startup::statusText(r.values)) : hooks.status);
     splash.hide();
     int code = 0;
+    startup::RunEnd end = startup::RunEnd::Closed;
     try {
         main.runModal();
+        if (main.exitBackupFailed()) end = startup::RunEnd::SaveFailed;
     } catch (const std::exception& e) {
         prompts().message(QStringLiteral("Q.O.R."), QString::fromStdString(e.what()), MessageKind::Error);
         code = 1;
+        end = startup::RunEnd::Failed;
     }
     run().closeStore();
-    startup::cleanUpAtExit(run().values());
-    if (!run().values().backupWorkFolder.empty()) startup::removeFolderWhole(run().values().backupWorkFolder);
+    const std::filesystem::path kept = startup::cleanUpAtExit(run().values(), end);
+    if (!kept.empty())
+        prompts().message(QStringLiteral("Salvare modificari"), qs(startup::workCopyKeptText(kept)),
+                          MessageKind::Error);
     return code;
 }
 

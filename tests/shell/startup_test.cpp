@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/startup_sequence.h"
+#include "store/layouts.h"
 #include "test_support.h"
 
 namespace qor::startup {
@@ -23,6 +24,7 @@ struct Recorder : StartupHooks {
     bool installerIsFree = true;
     bool installerStarts = true;
     std::vector<fs::path> started;
+    std::vector<std::pair<int, int>> bar;  // the splash window's progress
 
     void error(const std::string& caption, const std::string& text) override { errors.emplace_back(caption, text); }
     void statusText(const std::string& text) override { statuses.push_back(text); }
@@ -35,12 +37,20 @@ struct Recorder : StartupHooks {
         unpacked.emplace_back(archive, dataDir);
         return unpackResult;
     }
-    void createMissingTables(const RunValues&) override { calls.push_back("tables"); }
-    void trimLog(const RunValues&) override { calls.push_back("trim"); }
-    void extractModels(const RunValues&) override { calls.push_back("models"); }
-    void upgrade(const RunValues&) override { calls.push_back("upgrade"); }
-    void weeklyPack(const RunValues&, const Date&) override { calls.push_back("pack"); }
-    void reinitCounters(const RunValues&) override { calls.push_back("counters"); }
+    void splashProgress(int position, int maximum) override { bar.emplace_back(position, maximum); }
+    void loadAdministration(const RunValues&) override { calls.push_back("administration"); }
+    // The standard preparation, with the models and the recalculation recorded.
+    DataPreparationServices preparationServices() override {
+        DataPreparationServices s = standardPreparationServices();
+        s.extractModels = [this](const SettingsPaths&) {
+            calls.push_back("models");
+            return 0;
+        };
+        s.recalculateAll = [this](store::Store&, const Settings&, std::string_view) { calls.push_back("recalc"); };
+        s.checkpoint = checkpoint;
+        return s;
+    }
+    std::function<void(int, std::string_view)> checkpoint;  // inside the upgrade
     void startUpdater(const RunValues&) override { calls.push_back("updater"); }
 };
 
@@ -57,18 +67,19 @@ struct StartupFixture : ::testing::Test {
         in.values = initialValues(home, temp, machine, workstationUser("PC", "ana"));
         in.exePath = home / "QOR";
         in.arguments = std::move(args);
-        in.today = Date{2024, 3, 25};
+        in.now = DateTime{Date{2024, 3, 25}, 9, 30, 0};
         return in;
     }
-    void makeTables(const fs::path& dir, std::string_view skip = {}) {
+    // Real tables, one of them moved aside.
+    void makeTables(const fs::path& dir, std::string_view skip) {
         fs::create_directories(dir);
-        for (std::string_view t : tableNames())
-            if (t != skip) test::writeFile(dir / (std::string(t) + ".DBF"), "x");
+        store::createMissingTables(dir);
+        fs::rename(store::findTableFile(dir, skip), tmp / "aside.dbf");
     }
     Settings machineSettings() { return Settings(SettingsPaths{home / "Data", home / "Data", home, machine}); }
 };
 
-TEST_F(StartupFixture, LocalModeRunsTheDataStepsInOrder) {
+TEST_F(StartupFixture, LocalModePreparesTheDataFolder) {
     StartupResult r = runStartupSequence(input(), hooks);
     ASSERT_EQ(r.end, StartupEnd::RunMainWindow);
     EXPECT_EQ(r.values.mode(), Mode::Local);
@@ -76,10 +87,38 @@ TEST_F(StartupFixture, LocalModeRunsTheDataStepsInOrder) {
     EXPECT_TRUE(fs::is_directory(home / "Data"));
     EXPECT_TRUE(fs::is_directory(home / "Temp"));
     EXPECT_TRUE(fs::is_directory(home / "TEMPORAR"));
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"tables", "trim", "models", "upgrade", "pack", "counters",
-                                                     "updater"}));
+    // The administration first, the models once before the upgrade (and
+    // again inside it), the updater last.
+    ASSERT_GE(hooks.calls.size(), 3u);
+    EXPECT_EQ(hooks.calls.front(), "administration");
+    EXPECT_EQ(hooks.calls[1], "models");
+    EXPECT_EQ(hooks.calls.back(), "updater");
+    // The preparation of `qorctl upgrade`: every table, the version of the
+    // data, the week of the pack and the counters.
+    const DataPreparationResult& p = r.preparation;
+    EXPECT_EQ(p.tablesCreated.size(), 10u);
+    EXPECT_TRUE(missingTables(home / "Data").empty());
+    EXPECT_TRUE(p.upgrade.complete);
+    EXPECT_TRUE(p.pack.ran);
+    EXPECT_TRUE(p.countersDone);
+    const Settings data = machineSettings();
+    EXPECT_EQ(data.readSetting("CONST", "VER"), "1.0167");
+    EXPECT_EQ(data.readSetting("CONST", "LASTPACK"), std::to_string(weekNumber(Date{2024, 3, 25})));
+    EXPECT_EQ(data.readSetting("INDEX", "IDCERE"), "1");
+    // The pack's ten tables on the splash window's bar.
+    ASSERT_FALSE(hooks.bar.empty());
+    EXPECT_EQ(hooks.bar.back(), std::make_pair(10, 10));
     EXPECT_EQ(hooks.statuses.back(), "Lucru local.");
     EXPECT_TRUE(hooks.errors.empty());
+    EXPECT_TRUE(r.problems.empty());
+
+    // A second start the same week finds nothing to do and packs nothing.
+    Recorder again;
+    r = runStartupSequence(input(), again);
+    ASSERT_EQ(r.end, StartupEnd::RunMainWindow);
+    EXPECT_TRUE(r.preparation.tablesCreated.empty());
+    EXPECT_FALSE(r.preparation.pack.ran);
+    EXPECT_TRUE(again.errors.empty());
     // The machine keys and the running version in the local data's settings.
     EXPECT_EQ(machineSettings().readMachineSetting("CALE"), home.string());
     EXPECT_EQ(machineSettings().readMachineSetting("VER"), "1.0167");
@@ -101,7 +140,7 @@ TEST_F(StartupFixture, NetworkModeNeedsEveryTable) {
     EXPECT_EQ(hooks.statuses.back(), "Lucru local.");
 
     // With the missing table in place (its name in another case), the server is used.
-    test::writeFile(server / "ADULTIOLD.dbf", "x");
+    fs::rename(tmp / "aside.dbf", server / "ADULTIOLD.dbf");
     Recorder again;
     r = runStartupSequence(input(), again);
     EXPECT_EQ(r.values.mode(), Mode::Network);
@@ -109,6 +148,9 @@ TEST_F(StartupFixture, NetworkModeNeedsEveryTable) {
     EXPECT_EQ(r.values.localDataDir, home / "Data");
     EXPECT_TRUE(again.errors.empty());
     EXPECT_EQ(again.statuses.back(), "Lucru in retea: " + server.string());
+    // The server's data are the ones prepared, the local folder is left alone.
+    EXPECT_TRUE(again.calls.size() >= 2 && again.calls[1] == "models");
+    EXPECT_TRUE(r.preparation.tablesCreated.empty());
 }
 
 TEST_F(StartupFixture, BackupArchiveOpensWhateverTheCaseOfItsExtension) {
@@ -210,13 +252,86 @@ TEST_F(StartupFixture, UnwritableDataFolderEndsWithAMessage) {
 
 TEST_F(StartupFixture, AFailingDataStepIsReportedAndTheProgramGoesOn) {
     struct Failing : Recorder {
-        void upgrade(const RunValues&) override { throw std::runtime_error("tabela Cereri nu se poate deschide"); }
+        DataPreparationServices preparationServices() override {
+            DataPreparationServices s = Recorder::preparationServices();
+            s.extractModels = [](const SettingsPaths&) -> int { throw std::runtime_error("disc plin"); };
+            return s;
+        }
     } h;
     StartupResult r = runStartupSequence(input(), h);
     EXPECT_EQ(r.end, StartupEnd::RunMainWindow);
-    ASSERT_EQ(h.errors.size(), 1u);
-    EXPECT_NE(h.errors[0].second.find("tabela Cereri nu se poate deschide"), std::string::npos);
+    ASSERT_FALSE(h.errors.empty());
+    EXPECT_EQ(h.errors[0].first, kPreparationCaption);
+    EXPECT_NE(h.errors[0].second.find("disc plin"), std::string::npos);
     EXPECT_EQ(h.calls.back(), "updater");
+}
+
+TEST_F(StartupFixture, AnUnusableDataFolderEndsTheProgramAfterItsMessage) {
+    // The upgrade stops half-way: the message is shown and the program ends
+    // without the main window or the updater; the next start goes on.
+    hooks.checkpoint = [](int, std::string_view) { throw std::runtime_error("intrerupt"); };
+    StartupResult r = runStartupSequence(input(), hooks);
+    EXPECT_EQ(r.end, StartupEnd::Stop);
+    EXPECT_TRUE(r.preparation.mustStop);
+    ASSERT_FALSE(hooks.errors.empty());
+    EXPECT_EQ(hooks.errors.back().first, kPreparationCaption);
+    EXPECT_EQ(std::count(hooks.calls.begin(), hooks.calls.end(), "updater"), 0);
+    EXPECT_TRUE(hooks.statuses.empty());
+
+    Recorder again;
+    r = runStartupSequence(input(), again);
+    EXPECT_EQ(r.end, StartupEnd::RunMainWindow);
+    EXPECT_TRUE(r.preparation.upgrade.complete);
+    EXPECT_TRUE(again.errors.empty());
+}
+
+TEST(EndOfRun, WhatIsRemoved) {
+    test::TempDir tmp;
+    RunValues v = initialValues(tmp / "home", tmp / "temp", tmp / "m.ini", "PC - ana");
+    const fs::path docs = v.documentsDir, scratch = v.scratchDir;
+    // Local mode: the documents and the scratch folder, whatever the end.
+    for (RunEnd end : {RunEnd::Closed, RunEnd::SaveFailed, RunEnd::Stopped, RunEnd::Failed})
+        EXPECT_EQ(foldersRemovedAtEnd(v, end), (std::vector<fs::path>{docs, scratch}));
+
+    // An opened archive: its working folder goes too, unless changes made in
+    // it were not written back.
+    RunValues b = v;
+    b.openedBackupFile = tmp / "a.qor";
+    b.backupWorkFolder = tmp / "temp" / "DIR3";
+    b.programDir = b.backupWorkFolder;
+    b.dataDir = b.localDataDir = b.backupWorkFolder / "Data";
+    b.scratchDir = b.backupWorkFolder / "TEMPORAR";
+    struct Case {
+        RunEnd end;
+        bool removed;
+    };
+    for (const Case& c : {Case{RunEnd::Closed, true}, Case{RunEnd::Stopped, true}, Case{RunEnd::SaveFailed, false},
+                          Case{RunEnd::Failed, false}}) {
+        std::vector<fs::path> want{docs, b.scratchDir};
+        if (c.removed) want.push_back(b.backupWorkFolder);
+        EXPECT_EQ(foldersRemovedAtEnd(b, c.end), want) << static_cast<int>(c.end);
+    }
+    // Nothing but tempRoot/DIR1..DIR99 is ever taken for a working folder.
+    for (const fs::path& odd : {tmp / "temp", tmp / "elsewhere" / "DIR3", tmp / "temp" / "DIR100",
+                                tmp / "temp" / "DIR0", tmp / "temp" / "DIRx", fs::path("/")}) {
+        RunValues o = b;
+        o.backupWorkFolder = odd;
+        EXPECT_EQ(foldersRemovedAtEnd(o, RunEnd::Closed).size(), 2u) << odd;
+    }
+
+    // The removal itself, and the folder kept after a failed save.
+    for (const Case& c : {Case{RunEnd::Closed, true}, Case{RunEnd::SaveFailed, false}}) {
+        fs::create_directories(b.dataDir);
+        fs::create_directories(b.scratchDir);
+        fs::create_directories(docs);
+        test::writeFile(b.dataDir / "Cereri.dbf", "x");
+        const fs::path kept = cleanUpAtExit(b, c.end);
+        EXPECT_FALSE(fs::exists(docs));
+        EXPECT_FALSE(fs::exists(b.scratchDir));
+        EXPECT_EQ(fs::exists(b.dataDir / "Cereri.dbf"), !c.removed);
+        EXPECT_EQ(kept, c.removed ? fs::path() : b.backupWorkFolder);
+    }
+    EXPECT_NE(workCopyKeptText(b.backupWorkFolder).find(b.backupWorkFolder.string()), std::string::npos);
 }
 
 TEST(StartupTexts, VersionCaptionAndUpdaterArguments) {

@@ -342,7 +342,7 @@ private:
 
 }  // namespace
 
-void MainWindow::makeExitBackup() {
+bool MainWindow::makeExitBackup() {
     const auto& v = run().values();
     backup::AutomaticBackupRequest req;
     req.dataDir = v.dataDir;
@@ -356,7 +356,7 @@ void MainWindow::makeExitBackup() {
     req.today = Date{t.year(), t.month(), t.day()};
     ExitBackupUi ui(this);
     run().closeStore();
-    backup::AutomaticBackup(req, &ui);
+    return backup::AutomaticBackup(req, &ui).ok;
 }
 
 void MainWindow::runModal() {
@@ -391,7 +391,7 @@ void MainWindow::runModal() {
     }
     hide();
     if (!restored_) run().logAction(QStringLiteral("Inchidere Program."));
-    if (backupRequested_) makeExitBackup();
+    exitBackupFailed_ = backupRequested_ && !makeExitBackup();
 }
 
 }  // namespace qor::ui

@@ -47,8 +47,11 @@ public:
     // The window's exit decision, made by closeEvent.
     exitflow::Situation exitSituation() const;
 
-    // Makes the automatic backup (or the save back into an opened archive).
-    void makeExitBackup();
+    // Makes the automatic backup (or the save back into an opened archive);
+    // false when it failed (the message has been shown).
+    bool makeExitBackup();
+    // The backup the exit flow asked for was not made.
+    bool exitBackupFailed() const { return exitBackupFailed_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -76,6 +79,7 @@ private:
     QLabel* exitPanel_ = nullptr;
     QLabel* modePanel_ = nullptr;
     bool backupRequested_ = false;
+    bool exitBackupFailed_ = false;
     bool restored_ = false;
     bool closed_ = false;
     QEventLoop* loop_ = nullptr;

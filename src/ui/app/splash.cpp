@@ -17,14 +17,6 @@
 #include "app/run_context.h"
 #include "app/ui_services.h"
 #include "backup/backup.h"
-#include "calc/recalculation.h"
-#include "documents/model_files.h"
-#include "store/change_log.h"
-#include "store/counters.h"
-#include "store/layouts.h"
-#include "store/store.h"
-#include "store/upgrade.h"
-#include "store/weekly_pack.h"
 
 namespace qor::ui {
 
@@ -128,41 +120,9 @@ void ProgramStartupHooks::loadAdministration(const startup::RunValues& v) {
     reloadCurrentAdminValues(Settings(v.settingsPaths()));
 }
 
-void ProgramStartupHooks::createMissingTables(const startup::RunValues& v) {
-    run().setValues(v);
-    store::createMissingTables(v.dataDir);
-}
+Messages* ProgramStartupHooks::messages() { return &prompts(); }
 
-void ProgramStartupHooks::trimLog(const startup::RunValues&) { store::TrimLog(run().store()); }
-
-void ProgramStartupHooks::extractModels(const startup::RunValues& v) { ExtractModels(v.dataDir, v.programDir); }
-
-void ProgramStartupHooks::upgrade(const startup::RunValues& v) {
-    Settings settings(v.settingsPaths());
-    store::UpgradeServices services;
-    services.extractModels = [v] { ExtractModels(v.dataDir, v.programDir); };
-    services.reloadAdminValues = [settings] { reloadCurrentAdminValues(settings); };
-    services.recalculateAll = [settings, user = v.workstationUser](store::Store& s) {
-        RecalcOptions o;
-        o.user = user;
-        const auto values = currentAdminValues();
-        recalculateAll(s, settings, values ? values->parameters : CalcParameters(), o);
-    };
-    services.opener = &opener();
-    const store::UpgradeResult r =
-        store::upgradeSchema(run().store(), settings, v.programDir, services, v.workstationUser, localNow());
-    if (!r.complete) {
-        prompts().message(qs(store::kUpgradeCaption), qs(store::upgradeFailureText(r)), MessageKind::Error);
-    }
-}
-
-void ProgramStartupHooks::weeklyPack(const startup::RunValues& v, const Date& today) {
-    store::weeklyPack(run().store(), Settings(v.settingsPaths()), today, nullptr, &prompts());
-}
-
-void ProgramStartupHooks::reinitCounters(const startup::RunValues& v) {
-    store::reinitCounters(run().store(), Settings(v.settingsPaths()));
-}
+DocumentOpener* ProgramStartupHooks::opener() { return &ui::opener(); }
 
 void ProgramStartupHooks::startUpdater(const startup::RunValues&) {
     // The updater is written out and started by the update work; until it is

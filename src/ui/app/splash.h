@@ -43,12 +43,8 @@ public:
     void registerAssociation(const startup::RunValues& v, const std::filesystem::path& exe) override;
     bool unpackBackup(const std::filesystem::path& archive, const std::filesystem::path& dataDir) override;
     void loadAdministration(const startup::RunValues& v) override;
-    void createMissingTables(const startup::RunValues& v) override;
-    void trimLog(const startup::RunValues& v) override;
-    void extractModels(const startup::RunValues& v) override;
-    void upgrade(const startup::RunValues& v) override;
-    void weeklyPack(const startup::RunValues& v, const Date& today) override;
-    void reinitCounters(const startup::RunValues& v) override;
+    Messages* messages() override;
+    DocumentOpener* opener() override;
     void startUpdater(const startup::RunValues& v) override;
 
 private:
