@@ -1,5 +1,6 @@
 // The administration gate, the exit flow, the administration screen's save
-// checks and the once-a-day warning, with scripted answers.
+// checks, the once-a-day warning, the reference documents and the data
+// check, with scripted answers.
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <fstream>
 
 #include "admin/admin_gate.h"
 #include "admin/admin_screen.h"
@@ -18,6 +20,8 @@
 #include "documents/documents_menu.h"
 #include "app/run_context.h"
 #include "scripted_prompts.h"
+#include "store/layouts.h"
+#include "store/store.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -39,6 +43,7 @@ private slots:
     void menusAreCompleteAndUnbuiltEntriesDisabled();
     void dailyWarningOnTwoDays();
     void referenceDocumentsOpen();
+    void dataCheckReportsAndRepairs();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -308,6 +313,39 @@ void ShellTest::referenceDocumentsOpen() {
     QCOMPARE(QString::fromStdString(rec.opened[2].filename().string()), QString("Venit0.xls"));
     QCOMPARE(rec.opened[0].parent_path(), run().values().programDir / "Temp");
     for (const auto& p : rec.opened) QVERIFY(std::filesystem::file_size(p) > 1000);
+}
+
+void ShellTest::dataCheckReportsAndRepairs() {
+    store::createMissingTables(run().values().dataDir);
+    store::Store& st = run().store();
+    // A terminated application whose status was never set.
+    st.exec("INSERT INTO Cereri (IDCERE, idDisp, STARE) VALUES (1, 11, 1)");
+    st.exec("INSERT INTO Dispozitii (idDisp, idCere, TipD) VALUES (11, 1, 1)");
+    st.exec("INSERT INTO Dispozitii (idDisp, idCere, TipD) VALUES (12, 1, 6)");
+    MainWindow w;
+    w.unlock();
+    QAction* check = w.findMenuAction("Utilitare/Verificare baza");
+    QVERIFY(check && check->isEnabled());
+    check->trigger();
+    QCOMPARE(prompts_->asked.size(), 1);
+    QCOMPARE(prompts_->asked[0].caption, QString("Verificare Cereri incetate"));
+    QCOMPARE(prompts_->asked[0].text, QString("\nCazuri reparate: 1"));
+    QCOMPARE(prompts_->asked[0].kind, MessageKind::Information);
+    QCOMPARE(prompts_->asked[0].buttons, unsigned(kButtonOk));
+    QCOMPARE(st.scalar("SELECT STARE || '/' || idDisp FROM Cereri").toText(), std::string("6/12"));
+    // Again: nothing left to repair.
+    check->trigger();
+    QCOMPARE(prompts_->asked.size(), 2);
+    QCOMPARE(prompts_->asked[1].caption, QString("Verificare date"));
+    QCOMPARE(prompts_->asked[1].text, QString("\nNicio problema detectata."));
+    // A data folder that cannot be read: an error, nothing else.
+    run().closeStore();
+    std::filesystem::remove_all(run().values().dataDir);
+    std::ofstream(run().values().dataDir) << "nu este un dosar";
+    check->trigger();
+    QCOMPARE(prompts_->asked.size(), 3);
+    QCOMPARE(prompts_->asked[2].caption, QString("Verificare date"));
+    QCOMPARE(prompts_->asked[2].kind, MessageKind::Error);
 }
 
 QTEST_MAIN(ShellTest)

@@ -32,7 +32,6 @@ inline constexpr const char* kRecords = "Evidenta";
 inline constexpr const char* kRecalculate = "Recalculare Cereri";
 inline constexpr const char* kRemoteWindow = "Copie / Recupereaza date la Distanta";
 inline constexpr const char* kSuggestions = "Utilitare/Condica de sugestii";
-inline constexpr const char* kDataCheck = "Utilitare/Verificare baza";
 }  // namespace names
 
 }  // namespace qor::ui

@@ -23,6 +23,8 @@
 #include "backup/backup_flows.h"
 #include "backup/backup_window.h"
 #include "documents/documents_menu.h"
+#include "store/data_check.h"
+#include "store/store.h"
 
 namespace qor::ui {
 
@@ -175,7 +177,7 @@ void MainWindow::buildUtilitiesMenu() {
     addEntry(utilities_, QStringLiteral("Salvare / Incarcare baza de date"), [this] { openBackupWindow(); });
     addEntry(utilities_, QStringLiteral("Condica de sugestii"), registered(this, names::kSuggestions));
     addEntry(utilities_, QStringLiteral("Istoricul modificarii datelor"), [this] { showHistory(); });
-    addEntry(utilities_, QStringLiteral("Verificare baza"), registered(this, names::kDataCheck));
+    addEntry(utilities_, QStringLiteral("Verificare baza"), [this] { checkData(); });
     utilities_->addSeparator();
     addModelsMenu(utilities_, this);
     utilitiesButton_->setMenu(utilities_);
@@ -242,6 +244,15 @@ void MainWindow::openBackupWindow() {
 }
 
 void MainWindow::showHistory() { HistoryView::showLog(this); }
+
+void MainWindow::checkData() {
+    // The check repairs without asking and reports through the message dialog.
+    try {
+        store::runDataCheck(run().store(), run().settings(), run().values().workstationUser, prompts());
+    } catch (const std::exception& e) {
+        prompts().message(QStringLiteral("Verificare date"), QStringLiteral("\n") + qs(e.what()), MessageKind::Error);
+    }
+}
 
 void MainWindow::closeAfterRestore() {
     restored_ = true;

@@ -66,6 +66,7 @@ private:
     void recordsClicked();
     void openBackupWindow();
     void showHistory();
+    void checkData();
     void fitToScreenWidth();
 
     QToolButton* records_ = nullptr;
