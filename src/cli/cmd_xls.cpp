@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "documents/xls/exp_xls_ole.h"
 #include "documents/xls/export_xls_model.h"
+#include "documents/xls/prefault.h"
 #include "documents/xls/row_source.h"
 #include "documents/xls/workbook.h"
 
@@ -74,7 +75,10 @@ std::string readData(const std::filesystem::path& path) {
     std::uintmax_t size = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
     if (ec || !in || size > (std::uintmax_t{1} << 32)) return readWholeFile(path);
-    std::string text(static_cast<std::size_t>(size), '\0');
+    std::string text;
+    text.reserve(static_cast<std::size_t>(size));
+    xls::prefault(text.data(), static_cast<std::size_t>(size));
+    text.resize(static_cast<std::size_t>(size));
     in.read(text.data(), static_cast<std::streamsize>(size));
     if (static_cast<std::uintmax_t>(in.gcount()) != size) return readWholeFile(path);
     text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());  // grown meanwhile

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "documents/xls/bytes.h"
+#include "documents/xls/prefault.h"
 #include "documents/xls/workbook_impl.h"
 
 namespace qor::xls {
@@ -578,6 +579,7 @@ CompoundFile Workbook::Impl::saved() const {
     std::size_t sstBytes = 0;
     for (const XString* x : sst) sstBytes += 3 + 2 * x->text.size() + x->runs.size() + x->phonetic.size();
     out.reserve(cells * 18 + sstBytes + sstBytes / 1024 + 65536);
+    prefault(out.data(), out.capacity());
     std::vector<std::size_t> boundAt;
     bool needSst = sstAt != SIZE_MAX || !sst.empty();
     for (std::size_t k = 0; k <= globals.size(); ++k) {
