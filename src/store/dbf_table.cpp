@@ -456,6 +456,7 @@ void DbfFile::create(const fs::path& p, const FieldList& fields, bool replace) {
     if (!replace && fs::exists(p)) throw StoreError("Tabela " + p.string() + " exista deja");
     std::string bytes = buildHeader(fields, 0);
     bytes.push_back(0x1A);
+    makeFolder(p.parent_path());
     try {
         writeFileAtomic(p, bytes);
     } catch (const FileError& e) {
@@ -471,11 +472,22 @@ void DbfFile::writeWhole(const fs::path& p, const FieldList& fields, const std::
     bytes.reserve(bytes.size() + records.size() * h.recordLength + 1);
     for (const auto& r : records) bytes += encodeRecord(h, r, name);
     bytes.push_back(0x1A);
+    makeFolder(p.parent_path());
     try {
         writeFileAtomic(p, bytes);
     } catch (const FileError& e) {
         throw StoreError(e.what());
     }
+}
+
+void makeFolder(const fs::path& dir) {
+    if (dir.empty()) return;
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir))
+        throw StoreError("Nu se poate crea directorul " + dir.string() + ": " +
+                         (ec ? ec.message() : std::string("exista un fisier cu acest nume")));
 }
 
 std::string tableNameOf(const fs::path& p) { return p.stem().string(); }

@@ -93,11 +93,13 @@ public:
     // or read-only when asked). Throws StoreError when it cannot be opened or
     // its header is bad.
     static DbfFile open(const std::filesystem::path& p, bool readOnly = false);
-    // Writes a new empty table (by temporary file and rename); refuses to
-    // replace an existing file unless replace is true.
+    // Writes a new empty table (by temporary file and rename), creating its
+    // folder when missing; refuses to replace an existing file unless
+    // replace is true.
     static void create(const std::filesystem::path& p, const FieldList& fields, bool replace = false);
-    // Writes a whole table at once (temporary file and rename): the given
-    // records (values in field order), none deleted.
+    // Writes a whole table at once (temporary file and rename, the folder
+    // created when missing): the given records (values in field order), none
+    // deleted.
     static void writeWhole(const std::filesystem::path& p, const FieldList& fields,
                            const std::vector<std::vector<Value>>& records);
 
@@ -150,6 +152,10 @@ private:
 // records with their 1-based numbers. Throws StoreError naming file for a
 // bad header or a truncated table.
 std::vector<DbfFile::Record> readTableBytes(std::string_view bytes, const std::string& file);
+
+// Creates a folder and its missing parents (nothing when it is there).
+// Throws StoreError naming the folder when it cannot.
+void makeFolder(const std::filesystem::path& dir);
 
 // "Cereri" for ".../Cereri.dbf".
 std::string tableNameOf(const std::filesystem::path& p);

@@ -142,7 +142,6 @@ private:
 
 DemoSummary writeDemoRegister(const fs::path& dataDir, const DemoOptions& o) {
     if (o.applications < 0) throw StoreError("Numarul de cereri trebuie sa fie pozitiv");
-    fs::create_directories(dataDir);
     createMissingTables(dataDir);
     Rng r(o.seed);
     std::map<std::string, std::unique_ptr<TableStream>> ts;

@@ -123,6 +123,7 @@ std::vector<std::string> createMissingTables(const fs::path& dataDir) {
     order.push_back(findTableDef("Log"));
     for (const auto& d : kDefs)
         if (d.name != "Log") order.push_back(&d);
+    makeFolder(dataDir);
     std::vector<std::string> created;
     for (const TableDef* d : order) {
         if (!findTableFile(dataDir, d->name).empty()) continue;

@@ -31,7 +31,8 @@ const FieldList& layoutOf(std::string_view name);
 // Cereri.DBF, Adulti.DBF, Copii.DBF, FiseV.DBF, CereriOld.DBF,
 // AdultiOld.DBF, CopiiOld.DBF, Dispozitii.DBF, Adeverinte.DBF. A table is
 // missing when no file of that name exists in any letter case; an existing
-// file is never touched. Returns the names of the tables created.
+// file is never touched. The folder and its parents are created when
+// missing. Returns the names of the tables created.
 std::vector<std::string> createMissingTables(const std::filesystem::path& dataDir);
 
 // The file of a table in a folder, found without regard to the case of its

@@ -65,4 +65,35 @@ TEST(QorctlStore, InitSqlLogAndDemo) {
     EXPECT_EQ(rc, 2);
 }
 
+// init and demo create the data folder and its parents; a folder that cannot
+// be made is a clear failure.
+TEST(QorctlStore, InitAndDemoCreateTheFolder) {
+    TempDir dir;
+    writeFile(dir / "fisier", "x");
+    struct Case {
+        std::string command;
+        std::filesystem::path folder;
+        int rc;
+    };
+    const Case cases[] = {
+        {"init", dir / "a" / "b" / "Date", 0},
+        {"demo", dir / "c" / "Date", 0},
+        {"init", dir / "fisier" / "Date", 1},
+        {"demo", dir / "fisier" / "Date", 1},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        int rc = runCommand(shellQuote(qorctlPath().string()) + " " + c.command + " " + shellQuote(c.folder.string()) +
+                                (c.command == "demo" ? " --applications 3" : "") + " 2>&1 >/dev/null",
+                            &err);
+        EXPECT_EQ(rc, c.rc) << c.command << " " << c.folder << ": " << err;
+        if (c.rc == 0) {
+            for (const char* t : {"LOG.DBF", "Cereri.DBF", "Adeverinte.DBF"})
+                EXPECT_TRUE(std::filesystem::is_regular_file(c.folder / t)) << c.folder / t;
+        } else {
+            EXPECT_NE(err.find("Nu se poate crea directorul"), std::string::npos) << err;
+        }
+    }
+}
+
 }  // namespace

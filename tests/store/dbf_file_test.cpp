@@ -10,6 +10,10 @@ using qor::test::TempDir;
 
 namespace {
 
+// Built by a function: brace-initialised FieldDefs inside case tables trip a
+// false maybe-uninitialized warning of GCC 12.
+FieldDef fd(const char* name, char type, int width, int decimals) { return FieldDef{name, type, width, decimals}; }
+
 const FieldList kFields = {{"ID", 'N', 6, 0}, {"NUME", 'C', 10, 0}, {"SUMA", 'N', 8, 2}, {"DATA", 'D', 8, 0}};
 
 TEST(DbfField, EncodesValues) {
@@ -18,27 +22,27 @@ TEST(DbfField, EncodesValues) {
         Value v;
         std::string bytes;
     };
-    const std::vector<Case> cases = {
-        {{"N", 'N', 6, 0}, Value(42), "    42"},
-        {{"N", 'N', 6, 0}, Value(-7), "    -7"},
-        {{"N", 'N', 6, 0}, Value(), "      "},
-        {{"N", 'N', 6, 0}, Value(""), "      "},
-        {{"N", 'N', 6, 0}, Value(2.5), "     3"},
-        {{"N", 'N', 8, 2}, Value(12.345), "   12.35"},
-        {{"N", 'N', 8, 2}, Value(3), "    3.00"},
-        {{"N", 'N', 8, 2}, Value("1.5"), "    1.50"},
-        {{"N", 'N', 10, 4}, Value(0.1), "    0.1000"},
-        {{"N", 'N', 6, 0}, Value(999999), "999999"},
-        {{"D", 'D', 8, 0}, Value(Date{2024, 3, 5}), "20240305"},
-        {{"D", 'D', 8, 0}, Value("2024-03-05"), "20240305"},
-        {{"D", 'D', 8, 0}, Value("05.03.2024"), "20240305"},
-        {{"D", 'D', 8, 0}, Value(), "        "},
-        {{"C", 'C', 5, 0}, Value("abcdefgh"), "abcde"},
-        {{"C", 'C', 5, 0}, Value("ab"), "ab   "},
-        {{"C", 'C', 5, 0}, Value(), "     "},
-        {{"C", 'C', 3, 0}, Value("ăîş"), "\xE3\xEE\xBA"},
-        {{"C", 'C', 3, 0}, Value("ș"), "\xBA  "},  // comma below stored as cedilla
-        {{"C", 'C', 4, 0}, Value(12), "12  "},
+    const Case cases[] = {
+        {fd("N", 'N', 6, 0), Value(42), "    42"},
+        {fd("N", 'N', 6, 0), Value(-7), "    -7"},
+        {fd("N", 'N', 6, 0), Value(), "      "},
+        {fd("N", 'N', 6, 0), Value(""), "      "},
+        {fd("N", 'N', 6, 0), Value(2.5), "     3"},
+        {fd("N", 'N', 8, 2), Value(12.345), "   12.35"},
+        {fd("N", 'N', 8, 2), Value(3), "    3.00"},
+        {fd("N", 'N', 8, 2), Value("1.5"), "    1.50"},
+        {fd("N", 'N', 10, 4), Value(0.1), "    0.1000"},
+        {fd("N", 'N', 6, 0), Value(999999), "999999"},
+        {fd("D", 'D', 8, 0), Value(Date{2024, 3, 5}), "20240305"},
+        {fd("D", 'D', 8, 0), Value("2024-03-05"), "20240305"},
+        {fd("D", 'D', 8, 0), Value("05.03.2024"), "20240305"},
+        {fd("D", 'D', 8, 0), Value(), "        "},
+        {fd("C", 'C', 5, 0), Value("abcdefgh"), "abcde"},
+        {fd("C", 'C', 5, 0), Value("ab"), "ab   "},
+        {fd("C", 'C', 5, 0), Value(), "     "},
+        {fd("C", 'C', 3, 0), Value("ăîş"), "\xE3\xEE\xBA"},
+        {fd("C", 'C', 3, 0), Value("ș"), "\xBA  "},  // comma below stored as cedilla
+        {fd("C", 'C', 4, 0), Value(12), "12  "},
     };
     for (const auto& c : cases) EXPECT_EQ(encodeField(c.f, c.v), c.bytes) << c.f.type << c.f.width << " " << c.v.toText();
 }
@@ -48,13 +52,13 @@ TEST(DbfField, RefusesWhatDoesNotFit) {
         FieldDef f;
         Value v;
     };
-    const std::vector<Case> cases = {
-        {{"N", 'N', 3, 0}, Value(1000)},
-        {{"N", 'N', 5, 2}, Value(123.4)},
-        {{"N", 'N', 6, 0}, Value("abc")},
-        {{"N", 'N', 6, 0}, Value(Date{2024, 1, 1})},
-        {{"D", 'D', 8, 0}, Value("31.02.2024")},
-        {{"D", 'D', 8, 0}, Value(20240101)},
+    const Case cases[] = {
+        {fd("N", 'N', 3, 0), Value(1000)},
+        {fd("N", 'N', 5, 2), Value(123.4)},
+        {fd("N", 'N', 6, 0), Value("abc")},
+        {fd("N", 'N', 6, 0), Value(Date{2024, 1, 1})},
+        {fd("D", 'D', 8, 0), Value("31.02.2024")},
+        {fd("D", 'D', 8, 0), Value(20240101)},
     };
     for (const auto& c : cases) {
         try {
@@ -73,19 +77,19 @@ TEST(DbfField, DecodesForeignForms) {
         std::string raw;
         Value v;
     };
-    const std::vector<Case> cases = {
-        {{"N", 'N', 6, 0}, "    42", Value(42)},
-        {{"N", 'N', 6, 0}, "      ", Value()},
-        {{"N", 'N', 6, 0}, "******", Value()},
-        {{"N", 'N', 6, 2}, "  1.50", Value(1.5)},
-        {{"N", 'N', 6, 0}, "  12.0", Value(12)},
-        {{"N", 'N', 6, 0}, "  zz  ", Value()},
-        {{"D", 'D', 8, 0}, "00000000", Value()},
-        {{"D", 'D', 8, 0}, "        ", Value()},
-        {{"D", 'D', 8, 0}, "20240230", Value()},
-        {{"D", 'D', 8, 0}, "19991231", Value(Date{1999, 12, 31})},
-        {{"C", 'C', 6, 0}, " ab   ", Value(" ab")},
-        {{"C", 'C', 6, 0}, "\xC8\xE3\0\0\0\0", Value("Čă")},
+    const Case cases[] = {
+        {fd("N", 'N', 6, 0), "    42", Value(42)},
+        {fd("N", 'N', 6, 0), "      ", Value()},
+        {fd("N", 'N', 6, 0), "******", Value()},
+        {fd("N", 'N', 6, 2), "  1.50", Value(1.5)},
+        {fd("N", 'N', 6, 0), "  12.0", Value(12)},
+        {fd("N", 'N', 6, 0), "  zz  ", Value()},
+        {fd("D", 'D', 8, 0), "00000000", Value()},
+        {fd("D", 'D', 8, 0), "        ", Value()},
+        {fd("D", 'D', 8, 0), "20240230", Value()},
+        {fd("D", 'D', 8, 0), "19991231", Value(Date{1999, 12, 31})},
+        {fd("C", 'C', 6, 0), " ab   ", Value(" ab")},
+        {fd("C", 'C', 6, 0), "\xC8\xE3\0\0\0\0", Value("Čă")},
     };
     for (const auto& c : cases) EXPECT_EQ(decodeField(c.f, c.raw), c.v) << c.raw;
 }
@@ -116,6 +120,16 @@ TEST(DbfFile, WritesReadsAndHidesDeletedRecords) {
     EXPECT_EQ(recs[0].values[3], Value(Date{2024, 1, 2}));
     EXPECT_EQ(recs[1].number, 3u);
     EXPECT_EQ(recs[1].values[1], Value(""));
+}
+
+TEST(DbfFile, CreateAndWriteWholeMakeTheFolder) {
+    TempDir dir;
+    DbfFile::create(dir / "nou" / "gol" / "T.dbf", kFields);
+    EXPECT_EQ(DbfFile::open(dir / "nou" / "gol" / "T.dbf").readHeader().recordCount, 0u);
+    DbfFile::writeWhole(dir / "alt" / "T.dbf", kFields, {{1, "a"}, {2, "b"}});
+    EXPECT_EQ(DbfFile::open(dir / "alt" / "T.dbf").readAll().size(), 2u);
+    test::writeFile(dir / "fisier", "x");
+    EXPECT_THROW(DbfFile::create(dir / "fisier" / "T.dbf", kFields), StoreError);
 }
 
 TEST(DbfFile, AppendRereadsTheCountOfAnotherHandle) {
@@ -185,7 +199,7 @@ TEST(DbfFile, ChecksFieldLists) {
         {{"A", 'N', 5, 4}},
         {{"A", 'D', 6, 0}},
         {{"A", 'M', 10, 0}},
-        {{"A", 'C', 5, 0}, {"a", 'C', 5, 0}},
+        {fd("A", 'C', 5, 0), {"a", 'C', 5, 0}},
         {{"A B", 'C', 5, 0}},
     };
     for (const auto& f : bad) EXPECT_THROW(checkFieldList(f), StoreError);
