@@ -118,38 +118,35 @@ void ShellTest::closingBeforeGateAsksNothing() {
 
 void ShellTest::autoBackupQuestionOnlyWhenFolderExists() {
     const QString folder = dir_->filePath("salvari");
-    QDir().mkpath(folder);
     settings().writeMachineSetting("CALESALVARI", folder.toStdString());
-    {
+    struct Case {
+        bool folderExists;  // false: deleted meanwhile, the plain closing question
+        int answer;
+        const char* caption;
+        const char* text;
+        bool backup;
+    };
+    const Case cases[] = {
+        {true, kAnswerNu, "Salvare Automata", "\nDoriti sa facem o copie la datele de azi?", false},
+        {true, kAnswerDa, "Salvare Automata", "\nDoriti sa facem o copie la datele de azi?", true},
+        {false, kAnswerDa, "Inchidere program", "\nDoriti sa inchideti programul?", false},
+    };
+    for (const Case& c : cases) {
+        if (c.folderExists)
+            QDir().mkpath(folder);
+        else
+            QDir(folder).removeRecursively();
+        prompts_->asked.clear();
         MainWindow w;
         w.unlock();
         w.show();
-        prompts_->answers.enqueue(kAnswerNu);
+        prompts_->answers.enqueue(c.answer);
         QVERIFY(w.close());
         QCOMPARE(prompts_->asked.size(), 1);
-        QCOMPARE(prompts_->asked[0].caption, QString("Salvare Automata"));
-        QCOMPARE(prompts_->asked[0].text, QString("\nDoriti sa facem o copie la datele de azi?"));
-        QVERIFY(!w.backupRequested());
+        QCOMPARE(prompts_->asked[0].caption, QString(c.caption));
+        QCOMPARE(prompts_->asked[0].text, QString(c.text));
+        QCOMPARE(w.backupRequested(), c.backup);
     }
-    {
-        MainWindow w;
-        w.unlock();
-        w.show();
-        prompts_->answers.enqueue(kAnswerDa);
-        QVERIFY(w.close());
-        QVERIFY(w.backupRequested());
-    }
-    // The folder was deleted meanwhile: the plain closing question.
-    QDir(folder).removeRecursively();
-    prompts_->asked.clear();
-    MainWindow w;
-    w.unlock();
-    w.show();
-    prompts_->answers.enqueue(kAnswerDa);
-    QVERIFY(w.close());
-    QCOMPARE(prompts_->asked.size(), 1);
-    QCOMPARE(prompts_->asked[0].caption, QString("Inchidere program"));
-    QVERIFY(!w.backupRequested());
 }
 
 void ShellTest::escKeepsTheWindowOpen() {

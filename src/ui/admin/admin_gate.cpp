@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "admin/admin_checks.h"
+#include "admin/admin_messages.h"
 #include "admin/admin_screen.h"
 #include "admin/admin_values.h"
 #include "admin/password/password.h"
@@ -46,9 +47,7 @@ bool remindUnitName(QWidget* parent) {
     const auto values = currentAdminValues();
     const auto m = admin::unitNameReminder(values ? values->unitate : std::string(), "Administrare");
     if (!m) return false;
-    if (prompts().ask(m->caption, m->text, static_cast<MessageKind>(m->kind), kButtonDa | kButtonNu) == kAnswerDa)
-        return openAdministration(parent);
-    return false;
+    return confirmed(*m) && openAdministration(parent);
 }
 
 void reloadAdministration() { reloadCurrentAdminValues(run().settings()); }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "admin/admin_checks.h"
+#include "admin/admin_messages.h"
 #include "admin/admin_values.h"
 #include "admin/password/password.h"
 #include "app/actions.h"
@@ -63,6 +64,28 @@ void writeMachineSetting(const char* key, const std::string& value) {
     } catch (const std::exception& e) {
         prompts().message(QStringLiteral("Administrare"), QString::fromStdString(e.what()), MessageKind::Error);
     }
+}
+
+// The folder picked for a workstation key, without a trailing separator;
+// empty when cancelled.
+std::string pickedFolder(QWidget* parent, const QString& title) {
+    const QString picked = prompts().pickFolder(parent, title, QDir::homePath());
+    return picked.isEmpty() ? std::string() : admin::normalisePickedFolder(ss(picked));
+}
+
+// Stergere cale: after the question, the key gets `stored` and the label
+// `shown`. False when there was nothing to clear or the answer was not Da.
+bool clearPath(QLabel* label, const char* key, const std::string& stored, const QString& shown,
+               const char* nothingToClear, const admin::Message& question, const admin::Message& done) {
+    if (auto p = admin::nothingToClear(ss(label->text()), nothingToClear)) {
+        prompts().showProblem(qs(*p), label);
+        return false;
+    }
+    if (!confirmed(question)) return false;
+    label->setText(shown);
+    writeMachineSetting(key, stored);
+    showMessage(done);
+    return true;
 }
 
 }  // namespace
@@ -338,17 +361,15 @@ void AdminScreen::schimbaParola() {
 }
 
 void AdminScreen::changeServerPath() {
-    const QString picked =
-        prompts().pickFolder(this, QStringLiteral("Indicati baza de date din retea"), QDir::homePath());
-    if (picked.isEmpty()) return;
-    const std::string folder = admin::normalisePickedFolder(ss(picked));
+    const std::string folder = pickedFolder(this, QStringLiteral("Indicati baza de date din retea"));
+    if (folder.empty()) return;
     const auto& v = run().values();
     const admin::ServerPathResult r = admin::checkServerPath(folder, v.dataDir, v.localDataDir);
     if (r.store) {
         CaleServer->setText(qs(folder));
         writeMachineSetting("SERVER", folder);
     }
-    prompts().message(qs(r.message.caption), qs(r.message.text), static_cast<MessageKind>(r.message.kind));
+    showMessage(r.message);
     if (r.store) {
         endProgram_ = true;
         reject();
@@ -356,49 +377,31 @@ void AdminScreen::changeServerPath() {
 }
 
 void AdminScreen::clearServerPath() {
-    if (auto p = admin::nothingToClear(ss(CaleServer->text()), "Nu aveti ce sterge.")) {
-        prompts().showProblem(qs(*p), CaleServer);
+    if (!clearPath(CaleServer, "SERVER", "", QStringLiteral("  -"), "Nu aveti ce sterge.",
+                   admin::serverClearQuestion(), admin::serverClearedMessage()))
         return;
-    }
-    const admin::Message q = admin::serverClearQuestion();
-    if (prompts().ask(q.caption, q.text, static_cast<MessageKind>(q.kind), kButtonDa | kButtonNu) != kAnswerDa) return;
-    CaleServer->setText(QStringLiteral("  -"));
-    writeMachineSetting("SERVER", "");
-    const admin::Message m = admin::serverClearedMessage();
-    prompts().message(qs(m.caption), qs(m.text), static_cast<MessageKind>(m.kind));
     endProgram_ = true;
     reject();
 }
 
 void AdminScreen::changeBackupPath() {
     if (run().values().mode() == startup::Mode::Network) {
-        const admin::Message m = admin::backupPathOnNetwork();
-        prompts().message(qs(m.caption), qs(m.text), static_cast<MessageKind>(m.kind));
+        showMessage(admin::backupPathOnNetwork());
         return;
     }
-    const QString picked =
-        prompts().pickFolder(this, QStringLiteral("Indicati calea salvarilor automate"), QDir::homePath());
-    if (picked.isEmpty()) return;
-    const std::string folder = admin::normalisePickedFolder(ss(picked));
+    const std::string folder = pickedFolder(this, QStringLiteral("Indicati calea salvarilor automate"));
+    if (folder.empty()) return;
     const admin::BackupPathResult r = admin::checkBackupPath(folder);
     if (r.store) {
         CaleSalvari->setText(qs(folder));
         writeMachineSetting("CALESALVARI", folder);
     }
-    prompts().message(qs(r.message.caption), qs(r.message.text), static_cast<MessageKind>(r.message.kind));
+    showMessage(r.message);
 }
 
 void AdminScreen::clearBackupPath() {
-    if (auto p = admin::nothingToClear(ss(CaleSalvari->text()), "Salvarea automata este deja dezactivata.")) {
-        prompts().showProblem(qs(*p), CaleSalvari);
-        return;
-    }
-    const admin::Message q = admin::backupClearQuestion();
-    if (prompts().ask(q.caption, q.text, static_cast<MessageKind>(q.kind), kButtonDa | kButtonNu) != kAnswerDa) return;
-    CaleSalvari->setText(QStringLiteral("-"));
-    writeMachineSetting("CALESALVARI", "-");
-    const admin::Message m = admin::backupClearedMessage();
-    prompts().message(qs(m.caption), qs(m.text), static_cast<MessageKind>(m.kind));
+    clearPath(CaleSalvari, "CALESALVARI", "-", QStringLiteral("-"), "Salvarea automata este deja dezactivata.",
+              admin::backupClearQuestion(), admin::backupClearedMessage());
 }
 
 }  // namespace qor::ui

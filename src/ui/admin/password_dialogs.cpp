@@ -13,6 +13,21 @@
 
 namespace qor::ui {
 
+namespace {
+
+// The two buttons of a small dialog, spread across its width.
+void addButtonRow(QVBoxLayout* lay, QPushButton* first, QPushButton* second) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(first);
+    row->addStretch(1);
+    row->addWidget(second);
+    row->addStretch(1);
+    lay->addLayout(row);
+}
+
+}  // namespace
+
 PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Autentificare"));
     auto* lay = new QVBoxLayout(this);
@@ -22,16 +37,10 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
     field_->setEchoMode(QLineEdit::Password);
     field_->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
     lay->addWidget(field_);
-    auto* row = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("&Verifica"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Inchide"), this);
     ok->setDefault(true);
-    row->addStretch(1);
-    row->addWidget(ok);
-    row->addStretch(1);
-    row->addWidget(cancel);
-    row->addStretch(1);
-    lay->addLayout(row);
+    addButtonRow(lay, ok, cancel);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     field_->setProperty("enterPresses", QVariant::fromValue(static_cast<QAbstractButton*>(ok)));
@@ -65,16 +74,10 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent) {
     field_->setValidator(new UpperValidator(field_));
     field_->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
     lay->addWidget(field_);
-    auto* row = new QHBoxLayout;
     auto* save = new QPushButton(QStringLiteral("&Memoreaza"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Renunt"), this);
     save->setAutoDefault(false);
-    row->addStretch(1);
-    row->addWidget(save);
-    row->addStretch(1);
-    row->addWidget(cancel);
-    row->addStretch(1);
-    lay->addLayout(row);
+    addButtonRow(lay, save, cancel);
     connect(save, &QPushButton::clicked, this, &NewPasswordDialog::memoreaza);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     EnterMovesOn::install(this);

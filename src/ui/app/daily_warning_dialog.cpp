@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_icon.h"
+#include "app/fonts.h"
 
 namespace qor::ui {
 
@@ -14,10 +15,7 @@ DailyWarningDialog::DailyWarningDialog(const QStringList& lines, QWidget* parent
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(28, 20, 28, 20);
     auto* big = new QLabel(QStringLiteral("Atentie!"), this);
-    QFont f = big->font();
-    f.setPointSizeF(f.pointSizeF() * 2.4);
-    f.setBold(true);
-    big->setFont(f);
+    setLargeBold(big, 2.4);
     big->setStyleSheet("color: #b71c1c;");
     big->setAlignment(Qt::AlignCenter);
     lay->addWidget(big);

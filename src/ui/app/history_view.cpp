@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/fonts.h"
 #include "app/run_context.h"
 #include "app/ui_services.h"
 #include "store/change_log.h"
@@ -18,10 +19,7 @@ HistoryView::HistoryView(const QList<HistoryRow>& rows, QWidget* parent) : QDial
     setWindowTitle(QStringLiteral("Istoric modificari date"));
     auto* lay = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Ultimele actiuni facute in program"), this);
-    QFont f = heading->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    heading->setFont(f);
+    setLargeBold(heading, 1.2);
     heading->setAlignment(Qt::AlignCenter);
     lay->addWidget(heading);
 

@@ -17,11 +17,13 @@
 #include "app/actions.h"
 #include "app/app_icon.h"
 #include "app/daily_warning.h"
+#include "app/fonts.h"
 #include "app/history_view.h"
 #include "app/run_context.h"
 #include "app/ui_services.h"
 #include "backup/backup_flows.h"
 #include "backup/backup_window.h"
+#include "backup/screen_backup_ui.h"
 #include "documents/documents_menu.h"
 #include "store/data_check.h"
 #include "store/store.h"
@@ -106,10 +108,7 @@ void MainWindow::buildButtons() {
     row->addStretch(1);
     date_ = new QLabel(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), bar);
     date_->setObjectName("date");
-    QFont df = date_->font();
-    df.setPointSizeF(df.pointSizeF() * 2.2);
-    df.setBold(true);
-    date_->setFont(df);
+    setLargeBold(date_, 2.2);
     date_->setStyleSheet("color: palette(highlight);");
     row->addWidget(date_);
     setCentralWidget(bar);
@@ -324,35 +323,6 @@ void MainWindow::fitToScreenWidth() {
     move(g.left(), g.top());
 }
 
-namespace {
-
-// The automatic backup's messages and the remote-copy hand-over.
-class ExitBackupUi : public backup::BackupUi {
-public:
-    explicit ExitBackupUi(QWidget* parent) : parent_(parent) {}
-    void message(const std::string& caption, const std::string& text, backup::MessageKind kind) override {
-        prompts().message(qs(caption), qs(text), static_cast<MessageKind>(kind));
-    }
-    bool ask(const std::string& caption, const std::string& text, backup::MessageKind kind) override {
-        // The remote copy is offered only when the program can make it.
-        if (caption == "Copie la Distanta" && !remoteCopy()) return false;
-        return prompts().confirm(qs(caption), qs(text), static_cast<MessageKind>(kind));
-    }
-    void progressText(const std::string& text) override { text_ = text; }
-    void progressStart(int maximum) override { progress().start(text_, maximum); }
-    void progressStep(int) override { progress().step(); }
-    void progressFinish() override { progress().finish(); }
-    void sendToServer(const fs::path& archive) override {
-        if (RemoteCopy r = remoteCopy()) r(parent_, archive);
-    }
-
-private:
-    QWidget* parent_;
-    std::string text_;
-};
-
-}  // namespace
-
 bool MainWindow::makeExitBackup() {
     const auto& v = run().values();
     backup::AutomaticBackupRequest req;
@@ -365,7 +335,7 @@ bool MainWindow::makeExitBackup() {
     }
     const QDate t = QDate::currentDate();
     req.today = Date{t.year(), t.month(), t.day()};
-    ExitBackupUi ui(this);
+    ScreenBackupUi ui(this);
     run().closeStore();
     return backup::AutomaticBackup(req, &ui).ok;
 }

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/fonts.h"
+
 namespace qor::ui {
 
 namespace {
@@ -79,10 +81,7 @@ MessageDialog::MessageDialog(const QString& caption, const QString& text, Messag
     picture->setPixmap(style()->standardIcon(pictureFor(kind_), nullptr, this).pixmap(iconSize, iconSize));
     auto* captionLabel = new QLabel(caption, band);
     captionLabel->setObjectName("caption");
-    QFont f = captionLabel->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    captionLabel->setFont(f);
+    setLargeBold(captionLabel, 1.15);
     captionLabel->setWordWrap(true);
     bandLayout->addWidget(picture);
     bandLayout->addSpacing(10);

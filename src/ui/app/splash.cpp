@@ -14,9 +14,11 @@
 #include "admin/admin_values.h"
 #include "app/app_icon.h"
 #include "app/desktop_integration.h"
+#include "app/fonts.h"
 #include "app/run_context.h"
 #include "app/ui_services.h"
 #include "backup/backup.h"
+#include "backup/screen_backup_ui.h"
 
 namespace qor::ui {
 
@@ -28,10 +30,7 @@ SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::SplashScreen |
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(24, 20, 24, 20);
     auto* title = new QLabel(QStringLiteral("Q.O.R."), this);
-    QFont tf = title->font();
-    tf.setPointSizeF(tf.pointSizeF() * 2.2);
-    tf.setBold(true);
-    title->setFont(tf);
+    setLargeBold(title, 2.2);
     title->setAlignment(Qt::AlignCenter);
     auto* icon = new QLabel(this);
     icon->setPixmap(appIcon().pixmap(64, 64));
@@ -91,27 +90,8 @@ void ProgramStartupHooks::registerAssociation(const startup::RunValues&, const f
     registerBackupAssociation(qs(exe), appIconSvg());
 }
 
-namespace {
-
-// The archive operations' questions and progress, through the program's dialogs.
-class ArchiveUi : public backup::BackupUi {
-public:
-    void message(const std::string& caption, const std::string& text, backup::MessageKind kind) override {
-        prompts().message(qs(caption), qs(text), static_cast<MessageKind>(kind));
-    }
-    void progressText(const std::string& text) override { text_ = text; }
-    void progressStart(int maximum) override { progress().start(text_, maximum); }
-    void progressStep(int) override { progress().step(); }
-    void progressFinish() override { progress().finish(); }
-
-private:
-    std::string text_;
-};
-
-}  // namespace
-
 bool ProgramStartupHooks::unpackBackup(const fs::path& archive, const fs::path& dataDir) {
-    ArchiveUi ui;
+    ScreenBackupUi ui(nullptr);
     ui.progressText("Deschid baza de date...");
     return backup::OpenBackupFolder(archive, dataDir, &ui).ok;
 }

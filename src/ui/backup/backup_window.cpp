@@ -9,44 +9,11 @@
 #include "app/run_context.h"
 #include "app/ui_services.h"
 #include "backup/backup_flows.h"
+#include "backup/screen_backup_ui.h"
 
 namespace qor::ui {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-class WindowUi : public backup::BackupUi {
-public:
-    explicit WindowUi(QWidget* w) : w_(w) {}
-    void message(const std::string& caption, const std::string& text, backup::MessageKind kind) override {
-        prompts().message(qs(caption), qs(text), static_cast<MessageKind>(kind));
-    }
-    bool ask(const std::string& caption, const std::string& text, backup::MessageKind kind) override {
-        if (caption == "Copie la Distanta" && !remoteCopy()) return false;
-        return prompts().confirm(qs(caption), qs(text), static_cast<MessageKind>(kind));
-    }
-    void progressText(const std::string& text) override {
-        text_ = text;
-        w_->hide();
-    }
-    void progressStart(int maximum) override { progress().start(text_, maximum); }
-    void progressStep(int) override { progress().step(); }
-    void progressFinish() override { progress().finish(); }
-    fs::path chooseSaveFile(const std::string& title, const std::string& filter) override {
-        return sp(prompts().saveFile(w_, qs(title), qs(filter), QStringLiteral("qor")));
-    }
-    fs::path chooseOpenFile(const std::string& title, const std::string& filter) override {
-        return sp(prompts().openFile(w_, qs(title), qs(filter)));
-    }
-    void sendToServer(const fs::path& archive) override {
-        if (RemoteCopy r = remoteCopy()) r(w_->parentWidget(), archive);
-    }
-
-private:
-    QWidget* w_;
-    std::string text_;
-};
 
 backup::BackupPaths pathsOfRun() {
     const auto& v = run().values();
@@ -90,14 +57,14 @@ BackupWindow::BackupWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void BackupWindow::saveCopy() {
-    WindowUi ui(this);
+    ScreenBackupUi ui(parentWidget(), this);
     backup::ManualBackup(pathsOfRun(), &ui);
     if (isVisible()) return;  // nothing was written: the window stays
     reject();
 }
 
 void BackupWindow::loadBackup() {
-    WindowUi ui(this);
+    ScreenBackupUi ui(parentWidget(), this);
     run().closeStore();
     const backup::BackupResult r = backup::RestoreFromWindow(pathsOfRun(), &ui);
     restored_ = r.ok;
