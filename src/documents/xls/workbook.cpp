@@ -1,5 +1,6 @@
 #include "documents/xls/workbook.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -532,12 +533,23 @@ void putHeader(std::string& out, std::uint16_t id, std::size_t size) {
     put16(out, static_cast<std::uint16_t>(size));
 }
 
-// A cell record's first six bytes: row, column, format.
-void putCellHead(std::string& out, std::uint16_t id, std::size_t size, int row, const Cell& c) {
-    putHeader(out, id, size);
-    put16(out, static_cast<std::uint16_t>(row));
-    put16(out, c.col);
-    put16(out, c.xf);
+static_assert(std::endian::native == std::endian::little, "cell values are copied as they are in memory");
+
+// A cell record of a value: header, row, column, format, then `size` - 6
+// bytes of value from v. Written in one append: there are many of them.
+void putCell(std::string& out, std::uint16_t id, std::size_t size, int row, const Cell& c, const void* v) {
+    char b[18];
+    auto at = [&b](int k, unsigned x) {
+        b[k] = static_cast<char>(x & 0xFF);
+        b[k + 1] = static_cast<char>((x >> 8) & 0xFF);
+    };
+    at(0, id);
+    at(2, static_cast<unsigned>(size));
+    at(4, static_cast<unsigned>(row));
+    at(6, c.col);
+    at(8, c.xf);
+    if (size > 6) std::memcpy(b + 10, v, size - 6);  // little-endian values
+    out.append(b, 4 + size);
 }
 
 }  // namespace
@@ -646,20 +658,18 @@ CompoundFile Workbook::Impl::saved() const {
             for (int r = block; r < end; ++r) {
                 for (const Cell& c : s.rows[r].cells) {
                     switch (c.kind) {
-                    case Kind::Blank: putCellHead(out, rec::BLANK, 6, r, c); break;
-                    case Kind::Number:
-                        putCellHead(out, rec::NUMBER, 14, r, c);
-                        putDouble(out, c.num);
+                    case Kind::Blank: putCell(out, rec::BLANK, 6, r, c, nullptr); break;
+                    case Kind::Number: putCell(out, rec::NUMBER, 14, r, c, &c.num); break;
+                    case Kind::Text: {
+                        auto i = static_cast<std::uint32_t>(sstIndex[c.str]);
+                        putCell(out, rec::LABELSST, 10, r, c, &i);
                         break;
-                    case Kind::Text:
-                        putCellHead(out, rec::LABELSST, 10, r, c);
-                        put32(out, static_cast<std::uint32_t>(sstIndex[c.str]));
+                    }
+                    case Kind::BoolErr: {
+                        const std::uint8_t v[2] = {c.val, c.isErr};
+                        putCell(out, rec::BOOLERR, 8, r, c, v);
                         break;
-                    case Kind::BoolErr:
-                        putCellHead(out, rec::BOOLERR, 8, r, c);
-                        put8(out, c.val);
-                        put8(out, c.isErr);
-                        break;
+                    }
                     case Kind::Formula: {
                         const Formula& f = formula(c);
                         std::string d;
