@@ -20,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 data=$work/data
 mkdir -p "$data"
 
-if "$QORCTL" demo --help >/dev/null 2>&1 && "$QORCTL" demo --applications 20000 "$data" >/dev/null 2>&1; then
+if "$QORCTL" demo --help >/dev/null 2>&1 && "$QORCTL" demo "$data" --applications 20000 >/dev/null 2>&1; then
     source_kind="qorctl demo --applications 20000"
 else
     source_kind="synthetic register (no qorctl demo)"

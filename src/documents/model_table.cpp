@@ -15,6 +15,13 @@ struct OtherBuiltin {
 constexpr OtherBuiltin kOther[] = {
     {kCalculationSheetModel, "rtf/FisaCalcul.rtf"},
     {kIconName, "ico1.ico"},
+    // The reference documents of "Formulare" and "Legislatie".
+    {"Legis1", "reference/Legis1.pdf"},
+    {"Legis2", "reference/Legis2.pdf"},
+    {"Legis3", "reference/Legis3.pdf"},
+    {"Legis6", "reference/Legis6.pdf"},
+    {"Venit", "reference/Venit.xls"},
+    {"Anexa5", "reference/Anexa5.rtf"},
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "documents/documents_menu.h"
 
 #include <QMenu>
-#include <fstream>
 
 #include "app/actions.h"
 #include "app/main_window.h"
@@ -9,35 +8,19 @@
 #include "app/ui_services.h"
 #include "documents/model_files.h"
 #include "documents/model_table.h"
-#include "documents/temp_file_name.h"
-#include "embedded.h"
 
 namespace qor::ui {
 
 const std::vector<ReferenceDocument>& referenceDocuments() {
     static const std::vector<ReferenceDocument> docs = {
-        {"Formulare", "Anexa 1 - Cerere", "reference/Legis3.pdf", "Lege", ".pdf"},
-        {"Formulare", "Anexa 5 - Declaratie modificari", "reference/Anexa5.rtf", "Anexa5", ".rtf"},
-        {"Formulare", "Formular Venit agricol", "reference/Venit.xls", "Venit", ".xls"},
-        {"Legislatie", "Ordin M.M.S.S. 546/2024 - Dispozitii", "reference/Legis6.pdf", "Lege", ".pdf"},
-        {"Legislatie", "H.G. 1154/2022 - Norme metodologice", "reference/Legis2.pdf", "Lege", ".pdf"},
-        {"Legislatie", "Legea 193/2014 - forma din 19.11.2023", "reference/Legis1.pdf", "Lege", ".pdf"},
+        {"Formulare", "Anexa 1 - Cerere", "Legis3", "Lege", ".pdf"},
+        {"Formulare", "Anexa 5 - Declaratie modificari", "Anexa5", "Anexa5", ".rtf"},
+        {"Formulare", "Formular Venit agricol", "Venit", "Venit", ".xls"},
+        {"Legislatie", "Ordin M.M.S.S. 546/2024 - Dispozitii", "Legis6", "Lege", ".pdf"},
+        {"Legislatie", "H.G. 1154/2022 - Norme metodologice", "Legis2", "Lege", ".pdf"},
+        {"Legislatie", "Legea 193/2014 - forma din 19.11.2023", "Legis1", "Lege", ".pdf"},
     };
     return docs;
-}
-
-QString openReferenceDocument(const ReferenceDocument& d) {
-    const embedded::File* f = embedded::find(d.resource);
-    if (!f) return {};
-    const std::filesystem::path p = TempFileName(run().values().programDir, d.base, d.ext);
-    if (p.empty()) return {};
-    {
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(f->data.data(), static_cast<std::streamsize>(f->data.size()));
-        if (!out.flush()) return {};
-    }
-    opener().open(p);
-    return qs(p);
 }
 
 void addReferenceMenus(QMenu* reports, QWidget* parent) {
@@ -48,9 +31,9 @@ void addReferenceMenus(QMenu* reports, QWidget* parent) {
         for (const ReferenceDocument& d : referenceDocuments()) {
             if (QLatin1String(d.menu) != QLatin1String(title)) continue;
             std::function<void()> action;
-            if (embedded::find(d.resource)) {
+            if (builtinData(d.name)) {
                 action = [d] {
-                    if (openReferenceDocument(d).isEmpty()) {
+                    if (OpenBuiltinDocument(d.name, d.base, d.ext, run().values().programDir, opener()).empty()) {
                         prompts().message(QString::fromUtf8(d.entry),
                                           QStringLiteral("\nNu pot scrie documentul in dosarul Temp!"),
                                           MessageKind::Error);

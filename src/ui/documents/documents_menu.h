@@ -13,15 +13,11 @@ namespace qor::ui {
 struct ReferenceDocument {
     const char* menu;      // "Formulare" or "Legislatie"
     const char* entry;     // the menu entry
-    const char* resource;  // the built-in file under models/
+    const char* name;      // the built-in file's name
     const char* base;      // the generated file's name and extension
     const char* ext;
 };
 const std::vector<ReferenceDocument>& referenceDocuments();
-
-// Writes a reference document to a new file in the documents folder and
-// opens it. Returns the file written (empty when it could not be).
-QString openReferenceDocument(const ReferenceDocument& d);
 
 void addReferenceMenus(QMenu* reports, QWidget* parent);
 void addModelsMenu(QMenu* utilities, QWidget* parent);
