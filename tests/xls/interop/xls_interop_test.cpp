@@ -81,9 +81,15 @@ TEST(XlsInterop, FilledModelsReadRightInLibreOfficeAndGnumeric) {
             for (int i = 0; i < n; ++i) {
                 double v = (i % 7 == 3) ? 0 : 1.25 * (i + 1);
                 total += v;
-                tsv += "Nume ș " + std::to_string(i + 1) + "\t" + (i % 7 == 3 ? "" : std::to_string(v)) + "\t2024-03-" +
-                       std::to_string(1 + i % 28) + "\n";
-                if (1 + i % 28 < 10) tsv.insert(tsv.size() - 2, "0");
+                int day = 1 + i % 28;
+                tsv += "Nume ș ";
+                tsv += std::to_string(i + 1);
+                tsv += '\t';
+                if (i % 7 != 3) tsv += std::to_string(v);
+                tsv += "\t2024-03-";
+                if (day < 10) tsv += '0';
+                tsv += std::to_string(day);
+                tsv += '\n';
             }
             writeFile(dir / "d.tsv", tsv);
             fs::path out = dir / "out.xls";
