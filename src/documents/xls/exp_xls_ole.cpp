@@ -124,6 +124,7 @@ void TExpXLSOLE::FillFromQuery(RowSource& q) {
     }
     std::int64_t counter = 0;
     int row = marker;
+    std::string buffer;
     while (!q.eof()) {
         ++counter;
         for (auto [c, f] : slots) {
@@ -132,7 +133,7 @@ void TExpXLSOLE::FillFromQuery(RowSource& q) {
                 continue;
             }
             if (q.fieldType(static_cast<std::size_t>(f)) == FieldType::Text) {
-                std::string v = q.text(static_cast<std::size_t>(f));
+                std::string_view v = q.textView(static_cast<std::size_t>(f), buffer);
                 if (v.empty()) wb.clearCell(0, row, c);
                 else wb.setText(0, row, c, v);
             } else {

@@ -62,6 +62,7 @@ void TExportXLSModel::FillFromQuery(RowSource& q) {
     bool together = n > 1 && wb.insertRowCopiesAsSingles(0, marker, static_cast<int>(std::min<std::size_t>(n, 1u << 20)));
     std::int64_t counter = 0;
     int row = marker;
+    std::string buffer;
     while (!q.eof()) {
         ++counter;
         if (!together || static_cast<std::size_t>(counter) > n) wb.insertRowCopies(0, row, 1);
@@ -70,7 +71,7 @@ void TExportXLSModel::FillFromQuery(RowSource& q) {
             if (f < 0) {
                 wb.setNumber(0, row, c, static_cast<double>(counter));
             } else if (q.fieldType(static_cast<std::size_t>(f)) == FieldType::Text) {
-                std::string v = q.text(static_cast<std::size_t>(f));
+                std::string_view v = q.textView(static_cast<std::size_t>(f), buffer);
                 if (v.empty()) wb.clearCell(0, row, c);
                 else wb.setText(0, row, c, v);
             } else {

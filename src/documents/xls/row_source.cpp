@@ -90,6 +90,12 @@ std::string TableRowSource::text(std::size_t f) const {
     return pool_.substr(s.off, s.len);
 }
 
+std::string_view TableRowSource::textView(std::size_t f, std::string&) const {
+    if (eof()) return {};
+    const Slot& s = slot(f);
+    return std::string_view(pool_).substr(s.off, s.len);
+}
+
 std::optional<double> TableRowSource::number(std::size_t f) const {
     if (eof()) return std::nullopt;
     const Slot& s = slot(f);

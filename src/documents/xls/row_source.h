@@ -36,6 +36,12 @@ public:
     // number; nothing when empty or unreadable.
     virtual std::string text(std::size_t field) const = 0;
     virtual std::optional<double> number(std::size_t field) const = 0;
+    // text(), in buffer or wherever the source keeps it; valid until the
+    // cursor moves or buffer changes.
+    virtual std::string_view textView(std::size_t field, std::string& buffer) const {
+        buffer = text(field);
+        return buffer;
+    }
 
     // Attached screen controls stop following the cursor between these calls.
     virtual void suspendControls() {}
@@ -68,6 +74,7 @@ public:
     void setPosition(std::size_t p) override { pos_ = p; }
     std::string text(std::size_t f) const override;
     std::optional<double> number(std::size_t f) const override;
+    std::string_view textView(std::size_t f, std::string& buffer) const override;
 
 private:
     friend TableRowSource readTsvRows(std::string text);
