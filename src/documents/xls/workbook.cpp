@@ -188,18 +188,21 @@ FormulaContext Workbook::Impl::context(int bound) const {
     return c;
 }
 
-std::int64_t PlainStrings::find(const std::vector<XString>& strings, std::u16string_view t, std::size_t h) const {
+std::int64_t PlainStrings::find(std::u16string_view t, std::size_t h) const {
     if (slots_.empty()) return -1;
     std::size_t mask = slots_.size() - 1;
     auto h32 = static_cast<std::uint32_t>(h);
     for (std::size_t i = h32 & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
         if (!s.idx1) return -1;
-        if (s.hash == h32 && strings[s.idx1 - 1].text == t) return s.idx1 - 1;
+        if (s.hash != h32) continue;
+        const char16_t* p = texts_.data() + s.at;
+        std::size_t len = p[0] | (std::size_t{p[1]} << 16);
+        if (len == t.size() && std::u16string_view(p + 2, len) == t) return s.idx1 - 1;
     }
 }
 
-void PlainStrings::add(std::uint32_t idx, std::size_t h) {
+void PlainStrings::add(std::uint32_t idx, std::u16string_view t, std::size_t h) {
     auto place = [this](Slot v) {
         std::size_t mask = slots_.size() - 1;
         std::size_t i = v.hash & mask;
@@ -212,17 +215,20 @@ void PlainStrings::add(std::uint32_t idx, std::size_t h) {
         for (const Slot& v : old)
             if (v.idx1) place(v);
     }
-    place({idx + 1, static_cast<std::uint32_t>(h)});
+    place({idx + 1, static_cast<std::uint32_t>(h), texts_.size()});
+    texts_.push_back(static_cast<char16_t>(t.size() & 0xFFFF));
+    texts_.push_back(static_cast<char16_t>((t.size() >> 16) & 0xFFFF));
+    texts_.append(t);
     ++used_;
 }
 
 std::uint32_t Workbook::Impl::addString(std::u16string_view text) {
     std::size_t h = PlainStrings::hashOf(text);
-    std::int64_t found = plain.find(strings, text, h);
+    std::int64_t found = plain.find(text, h);
     if (found >= 0) return static_cast<std::uint32_t>(found);
     auto idx = static_cast<std::uint32_t>(strings.size());
     strings.push_back(XString{std::u16string(text), {}, {}});
-    plain.add(idx, h);
+    plain.add(idx, text, h);
     return idx;
 }
 
@@ -291,7 +297,7 @@ void Workbook::Impl::load(std::string_view bytes) {
         const XString& x = strings[k];
         if (!x.runs.empty() || !x.phonetic.empty()) continue;
         std::size_t h = PlainStrings::hashOf(x.text);
-        if (plain.find(strings, x.text, h) < 0) plain.add(static_cast<std::uint32_t>(k), h);
+        if (plain.find(x.text, h) < 0) plain.add(static_cast<std::uint32_t>(k), x.text, h);
     }
     // Substreams.
     while (i < all.size()) {

@@ -119,21 +119,24 @@ struct Sheet {
 };
 
 // Run-less strings of the shared string table by text: an open hash table
-// of indexes into Impl::strings (the first string of each text).
+// of indexes into Impl::strings (the first string of each text), with the
+// texts side by side so that a look-up reads little memory.
 class PlainStrings {
 public:
     static std::size_t hashOf(std::u16string_view t) { return std::hash<std::u16string_view>{}(t); }
     // The index of the string with that text, or -1.
-    std::int64_t find(const std::vector<XString>& strings, std::u16string_view t, std::size_t h) const;
+    std::int64_t find(std::u16string_view t, std::size_t h) const;
     // Adds idx (whose text is not there yet) with the hash of its text.
-    void add(std::uint32_t idx, std::size_t h);
+    void add(std::uint32_t idx, std::u16string_view t, std::size_t h);
 
 private:
     struct Slot {
         std::uint32_t idx1 = 0;  // index + 1; 0 for a free slot
         std::uint32_t hash = 0;  // low bits of the hash
+        std::size_t at = 0;      // the text in texts_, then its length
     };
     std::vector<Slot> slots_;
+    std::u16string texts_;  // each text after its length (two units)
     std::size_t used_ = 0;
 };
 
