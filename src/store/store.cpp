@@ -251,7 +251,9 @@ struct Store::Impl {
         t.brokenMessage.clear();
     }
 
-    // Binds one raw field straight from the record bytes.
+    // Binds one raw field straight from the record bytes. Text is bound
+    // without a copy: raw and scratch must stay as they are until the
+    // statement has stepped.
     static void bindRaw(sqlite3_stmt* st, int idx, const FieldDef& f, std::string_view raw, std::string& scratch) {
         if (f.type == 'C' || (f.type != 'N' && f.type != 'F' && f.type != 'D')) {
             size_t e = raw.size();
@@ -264,10 +266,10 @@ struct Store::Impl {
                     break;
                 }
             if (ascii) {
-                sqlite3_bind_text(st, idx, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, idx, raw.data(), static_cast<int>(raw.size()), SQLITE_STATIC);
             } else {
                 scratch = cp1250ToUtf8(raw);
-                sqlite3_bind_text(st, idx, scratch.data(), static_cast<int>(scratch.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, idx, scratch.data(), static_cast<int>(scratch.size()), SQLITE_STATIC);
             }
             return;
         }
@@ -328,8 +330,10 @@ struct Store::Impl {
         Stmt ins;
         prepare(ins, sql);
         t.hashes.resize(h.recordCount);
-        const std::uint32_t chunk = 4096;
-        std::string scratch;
+        // Chunks of about 256 KiB: the buffer stays in the cache and is not
+        // fresh memory to fault in for every load.
+        const std::uint32_t chunk = std::clamp<std::uint32_t>(262144u / std::max<std::uint32_t>(h.recordLength, 1), 16, 4096);
+        std::vector<std::string> scratch(cols.size());  // converted text of each column, alive until the step
         bool was = internal;
         internal = true;
         std::string buf;
@@ -343,11 +347,12 @@ struct Store::Impl {
                     t.hashes[first + i] = hashBytes(rec);
                     if (rec[0] == '*') continue;
                     sqlite3_bind_int64(ins.s, 1, first + i + 1);
-                    int idx = 2;
-                    for (size_t c : cols)
-                        bindRaw(ins.s, idx++, h.fields[c],
+                    for (size_t k = 0; k < cols.size(); ++k) {
+                        size_t c = cols[k];
+                        bindRaw(ins.s, static_cast<int>(k) + 2, h.fields[c],
                                 rec.substr(static_cast<size_t>(h.offsets[c]), static_cast<size_t>(h.fields[c].width)),
-                                scratch);
+                                scratch[k]);
+                    }
                     if (sqlite3_step(ins.s) != SQLITE_DONE)
                         throw StoreError(std::string("Eroare interna la incarcarea tabelei ") + t.name + ": " +
                                          sqlite3_errmsg(db));
