@@ -28,19 +28,23 @@ void writeAll(int fd, std::string_view bytes, const fs::path& p) {
 }
 
 std::string readFd(int fd) {
-    std::string out;
-    char buf[65536];
-    off_t pos = 0;
+    // Read straight into a string sized from the file; go on past that size
+    // in case the file grew meanwhile.
+    struct stat st{};
+    size_t cap = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+    std::string out(cap, '\0');
+    size_t len = 0;
     for (;;) {
-        ssize_t n = ::pread(fd, buf, sizeof buf, pos);
+        if (len == out.size()) out.resize(out.size() * 2);
+        ssize_t n = ::pread(fd, out.data() + len, out.size() - len, static_cast<off_t>(len));
         if (n < 0) {
             if (errno == EINTR) continue;
             throw FileError("Eroare la citire: " + errnoText());
         }
         if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        pos += n;
+        len += static_cast<size_t>(n);
     }
+    out.resize(len);
     return out;
 }
 
