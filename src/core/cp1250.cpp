@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/utf8.h"
+
 namespace qor {
 
 namespace {
@@ -28,50 +30,6 @@ constexpr std::array<std::uint16_t, 128> kHigh = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
-
-// Decodes one code point at s[i]; advances i. Returns -1 for malformed input
-// (and advances by one byte).
-long decodeUtf8(std::string_view s, size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return -1;
-    }
-    long cp = c & (0xFF >> (len + 1));
-    for (int k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return -1;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    static const long kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return -1;
-    }
-    i += len;
-    return cp;
-}
-
-void appendUtf8(std::string& out, long cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The Windows-1250 byte of a code point, or -1.
 int encodeOne(long cp) {
@@ -99,7 +57,7 @@ std::string utf8ToCp1250(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        int b = encodeOne(decodeUtf8(utf8, i));
+        int b = encodeOne(utf8Next(utf8, i));
         out += b < 0 ? '?' : static_cast<char>(b);
     }
     return out;
@@ -110,20 +68,20 @@ std::string cp1250ToUtf8(std::string_view cp1250) {
     out.reserve(cp1250.size() + cp1250.size() / 4);
     for (char ch : cp1250) {
         unsigned char c = static_cast<unsigned char>(ch);
-        appendUtf8(out, c < 0x80 ? c : kHigh[c - 0x80]);
+        utf8Append(out, c < 0x80 ? c : kHigh[c - 0x80]);
     }
     return out;
 }
 
 bool cp1250Lossless(std::string_view utf8) {
     for (size_t i = 0; i < utf8.size();)
-        if (encodeOne(decodeUtf8(utf8, i)) < 0) return false;
+        if (encodeOne(utf8Next(utf8, i)) < 0) return false;
     return true;
 }
 
 bool isValidUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();)
-        if (decodeUtf8(bytes, i) < 0) return false;
+        if (utf8Next(bytes, i) < 0) return false;
     return true;
 }
 

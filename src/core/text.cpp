@@ -2,43 +2,24 @@
 
 #include <cctype>
 
+#include "core/utf8.h"
+
 namespace qor {
 
 namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A code point, or for a malformed byte its negated value, so that the byte
+// is written back unchanged.
 long decode(std::string_view s, size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-    if (len == 1 || i + len > s.size()) {
-        ++i;
-        return c < 0x80 ? c : -static_cast<long>(c);  // stray byte: kept as is
-    }
-    long cp = c & (0xFF >> (len + 1));
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += len;
-    return cp;
+    long cp = utf8Next(s, i);
+    return cp < 0 ? -static_cast<long>(static_cast<unsigned char>(s[i - 1])) : cp;
 }
 
 void encode(std::string& out, long cp) {
-    if (cp < 0) {
-        out += static_cast<char>(-cp);
-    } else if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    if (cp < 0) out += static_cast<char>(-cp);
+    else utf8Append(out, cp);
 }
 
 // Latin Extended-A: pairs upper/lower at (even, odd), except 0x139..0x148 and
