@@ -139,10 +139,10 @@ DbfHeader parseHeader(std::string_view bytes, std::uint64_t fileSize, const std:
             f.decimals = 0;
         }
         if (f.width < 1) throw bad("campul " + f.name + " are lungimea zero");
-        if (f.name.empty()) f.name = "F" + std::to_string(h.fields.size() + 1);
+        if (f.name.empty()) f.name = std::string(1, 'F').append(std::to_string(h.fields.size() + 1));
         for (const auto& g : h.fields)
             if (iequalsAscii(g.name, f.name)) {
-                f.name += "_" + std::to_string(h.fields.size() + 1);
+                f.name.append(1, '_').append(std::to_string(h.fields.size() + 1));
                 break;
             }
         h.offsets.push_back(offset);

@@ -317,7 +317,7 @@ DemoSummary writeDemoRegister(const fs::path& dataDir, const DemoOptions& o) {
         cer.set("CIDataExpS", addMonths(datac, r.between(6, 90)));
         cer.set("StrS", street);
         cer.set("StrNrS", nr);
-        cer.set("BlocS", r.chance(30) ? "B" + std::to_string(r.between(1, 20)) : "");
+        cer.set("BlocS", r.chance(30) ? std::string(1, 'B').append(std::to_string(r.between(1, 20))) : std::string());
         cer.set("LocalitS", "Târgu Frumos");
         cer.set("JudetS", "Iaşi");
         cer.set("MobilS", "07" + std::to_string(20000000 + r.below(70000000)));
