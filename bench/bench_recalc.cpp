@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "bench_support.h"
 #include "calc/parameters.h"
 #include "calc/recalculation.h"
 #include "store/demo.h"
@@ -28,24 +29,13 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Register {
-    fs::path dir;
+    qor::bench::DemoRegister demo{"recalc"};
+    fs::path dir = demo.data();
     Register() {
-        int n = 20000;
-        if (const char* e = std::getenv("QOR_BENCH_APPLICATIONS")) n = std::max(1, std::atoi(e));
-        dir = fs::temp_directory_path() / ("qor-bench-recalc-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        qor::store::DemoOptions o;
-        o.applications = n;
-        qor::store::writeDemoRegister(dir, o);
         // Bring the amounts up to date once, so that every pass below writes
         // the values already there.
         qor::store::Store s(dir);
         qor::recalculateAll(s, settings(), qor::CalcParameters{}, qor::RecalcOptions{});
-    }
-    ~Register() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     qor::Settings settings() const { return qor::Settings(qor::settingsPathsFor(dir)); }
 };
@@ -91,30 +81,14 @@ void BM_Recalc(benchmark::State& state) {
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_Recalc)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
-// Keeps the best real time of each benchmark to print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            const std::string name = r.run_name.function_name;
-            const double ms = r.GetAdjustedRealTime();
-            auto it = best.find(name);
-            if (it == best.end() || ms < it->second) best[name] = ms;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> best;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     reg();
-    RatioReporter reporter;
+    qor::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.best.count("BM_Floor") && reporter.best.count("BM_Recalc")) {
+    if (reporter.has("BM_Floor", "BM_Recalc")) {
         const double floor = reporter.best["BM_Floor"], recalc = reporter.best["BM_Recalc"];
         std::printf("\nfloor (read + rewrite unchanged): %.1f ms\nrecalculateAll:                   %.1f ms\n"
                     "ratio: %.2fx (target <= 1.5x)\n",

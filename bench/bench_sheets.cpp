@@ -21,6 +21,7 @@
 #include "admin/admin_values.h"
 #include "app/progress.h"
 #include "app/settings.h"
+#include "bench_support.h"
 #include "calc/application_input.h"
 #include "calc/entitlement.h"
 #include "core/text.h"
@@ -33,26 +34,14 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Register {
-    fs::path dir, prog;
+    qor::bench::DemoRegister demo{"sheets"};
+    fs::path dir = demo.root(), prog = demo.root() / "prog";
     qor::AdminValues admin;
     Register() {
-        int n = 20000;
-        if (const char* e = std::getenv("QOR_BENCH_APPLICATIONS")) n = std::max(1, std::atoi(e));
-        dir = fs::temp_directory_path() / ("qor-bench-sheets-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        fs::create_directories(dir / "prog");
-        prog = dir / "prog";
-        qor::store::DemoOptions o;
-        o.applications = n;
-        qor::store::writeDemoRegister(dir / "data", o);
+        fs::create_directories(prog);
         qor::Settings settings(qor::settingsPathsFor(dir / "data"));
         settings.writeLocalSetting("CONST", "OPERATOR", "Ioana Popescu");
         qor::loadAdminValues(admin, settings);
-    }
-    ~Register() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
@@ -107,30 +96,14 @@ void BM_Sheets(benchmark::State& state) {
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_Sheets)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
-// Keeps the best real time of each benchmark to print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            const std::string name = r.run_name.function_name;
-            const double ms = r.GetAdjustedRealTime();
-            auto it = best.find(name);
-            if (it == best.end() || ms < it->second) best[name] = ms;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> best;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     reg();
-    RatioReporter reporter;
+    qor::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.best.count("BM_Floor") && reporter.best.count("BM_Sheets")) {
+    if (reporter.has("BM_Floor", "BM_Sheets")) {
         const double floor = reporter.best["BM_Floor"], sheets = reporter.best["BM_Sheets"];
         std::printf("\nfloor (recalculateAll without writes): %.1f ms\nPrintAllSheets:                        %.1f ms\n"
                     "ratio: %.2fx (target <= 3x)\ndocument: %.1f MB, written at %.1f MB/s\n",
