@@ -23,7 +23,9 @@ constexpr char kEnd[4] = {'E', 'N', 'D', '!'};
 int g_crashCounter = 0;
 
 void putU64(std::string& s, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    s.append(b, 8);
 }
 bool getU64(const std::string& s, size_t& pos, std::uint64_t& v) {
     if (pos + 8 > s.size()) return false;
@@ -70,7 +72,14 @@ void pwriteAll(int fd, const char* p, size_t n, std::uint64_t off) {
 }
 
 std::string encode(const std::vector<JournalTable>& tables) {
-    std::string s(kMagic, sizeof kMagic);
+    size_t size = sizeof kMagic + 8 + 8 + sizeof kEnd;
+    for (const auto& t : tables) {
+        size += 8 + t.path.size() + 8 + 8 + t.originalHeader.size() + 8;
+        for (const auto& p : t.pieces) size += 8 + 8 + p.bytes.size();
+    }
+    std::string s;
+    s.reserve(size);  // one allocation: a journal can hold every record of a table
+    s.append(kMagic, sizeof kMagic);
     putU64(s, tables.size());
     for (const auto& t : tables) {
         putStr(s, t.path);
@@ -139,7 +148,7 @@ void crashPoint() {
 }
 void resetCrashPoints() { g_crashCounter = 0; }
 
-Journal::Journal(const fs::path& dir, const std::vector<JournalTable>& tables) : dir_(dir), tables_(tables) {
+Journal::Journal(const fs::path& dir, std::vector<JournalTable> tables) : dir_(dir), tables_(std::move(tables)) {
     // Written under a temporary name, locked, and renamed into place: a
     // journal visible under its real name is whole and its owner's lock is on it.
     std::random_device rd;
@@ -155,7 +164,7 @@ Journal::Journal(const fs::path& dir, const std::vector<JournalTable>& tables) :
     if (fd_ < 0)
         throw StoreError("Nu se poate crea jurnalul tranzactiei in " + dir.string() + ": " + std::strerror(errno));
     ofdLock(fd_, 0, 0, true, true);
-    std::string bytes = encode(tables);
+    std::string bytes = encode(tables_);
     try {
         pwriteAll(fd_, bytes.data(), bytes.size(), 0);
         if (::fsync(fd_) != 0) throw StoreError("Nu se poate salva jurnalul tranzactiei");

@@ -25,7 +25,7 @@ struct JournalTable {
 // processes that its owner is alive.
 class Journal {
 public:
-    Journal(const std::filesystem::path& dir, const std::vector<JournalTable>& tables);
+    Journal(const std::filesystem::path& dir, std::vector<JournalTable> tables);
     ~Journal();  // removes the file (the commit point when called after the changes)
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "core/cp1250.h"
 #include "core/files.h"
@@ -451,6 +452,8 @@ struct Store::Impl {
         std::vector<std::pair<std::uint32_t, std::string>> inPlace;  // record number, bytes
         std::vector<std::pair<sqlite3_int64, std::string>> appends;  // mirror rowid, bytes
         std::vector<std::pair<sqlite3_int64, std::vector<Value>>> normalized;  // rows whose mirror must change
+        std::unordered_map<std::uint32_t, std::string> before;  // records changed in place, as read under the lock
+        std::vector<std::uint64_t> newHashes;                   // of each inPlace record once written
         bool foreignChange = false;
     };
 
@@ -542,13 +545,28 @@ struct Store::Impl {
             for (auto& [rowid, ch] : t->pending) {
                 if (ch == Change::Inserted) continue;
                 auto rn = static_cast<std::uint32_t>(rowid);
-                bool same = rowid >= 1 && rn <= w.h.recordCount && rn <= t->hashes.size() &&
-                            hashBytes(t->file->readRecords(w.h, rn - 1, 1)) == t->hashes[rn - 1];
+                bool same = rowid >= 1 && rn <= w.h.recordCount && rn <= t->hashes.size();
+                if (same) {
+                    std::string old = t->file->readRecords(w.h, rn - 1, 1);
+                    same = hashBytes(old) == t->hashes[rn - 1];
+                    w.before.emplace(rn, std::move(old));
+                }
                 if (!same)
                     throw StoreError("O inregistrare din tabela " + t->name +
                                      " a fost modificata de alt utilizator intre timp. Operatia a fost anulata.");
             }
             encodePending(w);
+            // What the records will hash to once written (a deletion only marks the first byte).
+            w.newHashes.reserve(w.inPlace.size());
+            for (auto& [rn, bytes] : w.inPlace) {
+                if (!bytes.empty()) {
+                    w.newHashes.push_back(hashBytes(bytes));
+                } else {
+                    std::string marked = w.before.at(rn);
+                    marked[0] = '*';
+                    w.newHashes.push_back(hashBytes(marked));
+                }
+            }
             ws.push_back(std::move(w));
         }
         if (ws.empty()) return;
@@ -564,9 +582,10 @@ struct Store::Impl {
                 j.path = fs::absolute(w.t->path).string();
                 j.originalSize = static_cast<std::uint64_t>(currentKey(*w.t).size);
                 j.originalHeader = preadBytes(w.t->file->fd(), 0, 32);
+                j.pieces.reserve(w.inPlace.size() + 1);
                 for (auto& [rn, bytes] : w.inPlace) {
                     std::uint64_t off = w.h.headerLength + std::uint64_t(rn - 1) * w.h.recordLength;
-                    j.pieces.push_back({off, w.t->file->readRecords(w.h, rn - 1, 1)});
+                    j.pieces.push_back({off, std::move(w.before.at(rn))});
                 }
                 // whatever the appended records will cover inside the old file (the end byte)
                 std::uint64_t end = w.h.headerLength + std::uint64_t(w.h.recordCount) * w.h.recordLength;
@@ -577,7 +596,7 @@ struct Store::Impl {
                 }
                 jt.push_back(std::move(j));
             }
-            journal.emplace(dir, jt);
+            journal.emplace(dir, std::move(jt));
         }
         resetCrashPoints();
         crashPoint();
@@ -671,7 +690,7 @@ struct Store::Impl {
         // New hashes for what we wrote.
         DbfHeader h = t.file->readHeader();
         t.hashes.resize(h.recordCount);
-        for (auto& [rn, bytes] : w.inPlace) t.hashes[rn - 1] = hashBytes(t.file->readRecords(h, rn - 1, 1));
+        for (size_t i = 0; i < w.inPlace.size(); ++i) t.hashes[w.inPlace[i].first - 1] = w.newHashes[i];
         if (h.recordCount > w.h.recordCount) {
             std::string added = t.file->readRecords(h, w.h.recordCount, h.recordCount - w.h.recordCount);
             for (std::uint32_t r = w.h.recordCount; r < h.recordCount; ++r)
