@@ -760,7 +760,12 @@ struct Store::Impl {
                 rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st.s, &tail);
                 if (rc != SQLITE_OK) msg = sqlite3_errmsg(db);
             }
-            if (rc != SQLITE_OK) throw StoreError("Eroare SQL: " + msg);
+            if (rc != SQLITE_OK) {
+                if (msg == "not authorized")
+                    msg = "instructiunea nu este permisa (structura tabelelor, tranzactiile si locul inregistrarilor "
+                          "se schimba doar prin program)";
+                throw StoreError("Eroare SQL: " + msg);
+            }
         }
         if (!st.s) throw StoreError("Eroare SQL: instructiunea este goala");
         if (tail && !trim(tail).empty() && trim(tail) != ";")
@@ -904,8 +909,19 @@ struct Store::Impl {
                 }
                 return SQLITE_OK;
             case SQLITE_INSERT:
-            case SQLITE_UPDATE:
                 if (known(a1)) d->writes.insert(keyOf(a1));
+                return SQLITE_OK;
+            case SQLITE_UPDATE:
+                if (known(a1)) {
+                    // A record keeps its place in the file: its rowid cannot be changed.
+                    if (a2 && (iequalsAscii(a2, "rowid") || iequalsAscii(a2, "_rowid_") || iequalsAscii(a2, "oid"))) {
+                        const Table& t = d->tables.at(keyOf(a1));
+                        bool realColumn = std::any_of(t.fields.begin(), t.fields.end(),
+                                                      [&](const FieldDef& f) { return iequalsAscii(f.name, a2); });
+                        if (!realColumn) return SQLITE_DENY;
+                    }
+                    d->writes.insert(keyOf(a1));
+                }
                 return SQLITE_OK;
             case SQLITE_DELETE:
                 if (known(a1)) {

@@ -136,6 +136,8 @@ TEST(StoreSql, RefusesUnsafeOrBadStatementsWithoutChangingAnything) {
         "CREATE TABLE X (a)",
         "INSERT INTO Cereri (IDCERE) VALUES (12345678901)",  // wider than N(10)
         "INSERT INTO Cereri (IDCERE, DATAC) VALUES (2, 'ieri')",
+        "UPDATE Cereri SET rowid = 7",  // a record keeps its place in the file
+        "UPDATE Cereri SET _rowid_ = rowid + 1",
     };
     for (const char* sql : bad) EXPECT_THROW(s.exec(sql), StoreError) << sql;
     EXPECT_THROW(s.exec("SELECT ?"), StoreError);  // parameter missing
