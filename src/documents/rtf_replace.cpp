@@ -107,11 +107,11 @@ std::size_t countBraces(std::string_view line, long& count) {
 struct Groups {
     std::vector<std::size_t> start;  // first index of the run holding each index
     std::vector<std::size_t> end;    // last index of that run
-    explicit Groups(const std::vector<std::string>& names) : start(names.size()), end(names.size()) {
-        for (std::size_t i = 0; i < names.size(); ++i)
+    Groups(const std::string* names, std::size_t n) : start(n), end(n) {
+        for (std::size_t i = 0; i < n; ++i)
             start[i] = (i > 0 && equalNoCase(names[i], names[i - 1])) ? start[i - 1] : i;
-        for (std::size_t i = names.size(); i-- > 0;)
-            end[i] = (i + 1 < names.size() && start[i + 1] == start[i]) ? end[i + 1] : i;
+        for (std::size_t i = n; i-- > 0;)
+            end[i] = (i + 1 < n && start[i + 1] == start[i]) ? end[i + 1] : i;
     }
 };
 
@@ -132,12 +132,12 @@ struct FillState {
     void clearCursors() { std::fill(cursor.begin(), cursor.end(), -1); }
 };
 
-// Fills one line. After a replacement the search goes on after the inserted
-// value, so a value holding its own placeholder is written as it is.
-std::string replaceLine(std::string line, const std::vector<std::string>& names,
-                        const std::vector<std::string>& values, const Groups& g, FillState& st) {
+// Fills one line, in place. After a replacement the search goes on after the
+// inserted value, so a value holding its own placeholder is written as it is.
+void replaceLine(std::string& line, const std::string* names, const std::string* values, const Groups& g,
+                 FillState& st, std::string& scratch) {
     bool anyFound = false;
-    const std::size_t n = names.size();
+    const std::size_t n = g.start.size();
     std::fill(st.seen.begin(), st.seen.end(), 0);
     for (std::size_t k = 0; k < n; ++k) {
         const std::string& name = names[k];
@@ -147,7 +147,7 @@ std::string replaceLine(std::string line, const std::vector<std::string>& names,
         while (pos != std::string::npos) {
             anyFound = true;
             st.seen[s] = 1;
-            std::string value;
+            std::string_view value;
             bool counted = true;
             if (e > s && st.usedUp[s]) {
                 // This run gave all its values in earlier copies of the line,
@@ -159,7 +159,11 @@ std::string replaceLine(std::string line, const std::vector<std::string>& names,
                 value = values[k];
             }
             std::string_view matched(line.data() + pos, name.size());
-            if (matched.size() > 4 && !hasLowerAz(matched)) upperAz(value);
+            if (matched.size() > 4 && !value.empty() && !hasLowerAz(matched) && hasLowerAz(value)) {
+                scratch.assign(value);
+                upperAz(scratch);
+                value = scratch;
+            }
             if (value.empty()) value = kEmptyValue;
             line.replace(pos, name.size(), value);
             std::size_t next = findNoCase(line, name, pos + value.size());
@@ -185,15 +189,64 @@ std::string replaceLine(std::string line, const std::vector<std::string>& names,
     // from the next copy: it ends here, or the line would repeat for ever.
     for (std::size_t i = 0; i < n; ++i)
         if (st.cursor[i] >= 0 && !st.seen[i]) st.cursor[i] = -1;
-    return line;
 }
 
-}  // namespace
+// True when the line holds none of the names: it is then written as it is,
+// and ends any multi-valued line before it.
+bool holdsNoName(std::string_view line, const std::string* names, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k)
+        if (findNoCase(line, names[k], 0) != std::string_view::npos) return false;
+    return true;
+}
 
-std::string TRTFReplace::escapeValue(std::string_view utf8Value) {
-    std::string cp = utf8ToCp1250(utf8Value);
-    std::string out;
-    out.reserve(cp.size() + 8);
+// One filled copy of the body appended to out.
+void fillBodyInto(std::string& out, const std::vector<std::string>& body, const std::string* names,
+                  const std::string* values, std::size_t n, std::string& line, std::string& scratch) {
+    const Groups g(names, n);
+    FillState st(n);
+    for (std::size_t li = 0; li < body.size(); ++li) {
+        const std::string& model = body[li];
+        if (model.empty()) continue;
+        if (holdsNoName(model, names, n)) {
+            out += model;
+            out += kEol;
+            st.clearCursors();
+            continue;
+        }
+        const bool last = li + 1 == body.size();
+        std::fill(st.finished.begin(), st.finished.end(), 0);
+        std::fill(st.usedUp.begin(), st.usedUp.end(), 0);
+        for (;;) {
+            line.assign(model);
+            replaceLine(line, names, values, g, st, scratch);
+            out += line;
+            out += kEol;
+            if (last || !st.anyCursor()) break;
+            st.usedUp = st.finished;
+        }
+    }
+}
+
+// Appends the Windows-1250 form of a UTF-8 text, escaped as a value when
+// escape is set. Plain ASCII is copied as it is.
+void appendCp1250(std::string& out, std::string_view utf8, bool escape) {
+    bool plain = true;
+    for (char c : utf8) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || (escape && (c == '{' || c == '}'))) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        out.append(utf8);
+        return;
+    }
+    const std::string cp = utf8ToCp1250(utf8);
+    if (!escape) {
+        out.append(cp);
+        return;
+    }
     for (char c : cp) {
         switch (static_cast<unsigned char>(c)) {
             case '{': out += '('; break;
@@ -203,6 +256,14 @@ std::string TRTFReplace::escapeValue(std::string_view utf8Value) {
             default: out += c;
         }
     }
+}
+
+}  // namespace
+
+std::string TRTFReplace::escapeValue(std::string_view utf8Value) {
+    std::string out;
+    out.reserve(utf8Value.size() + 8);
+    appendCp1250(out, utf8Value, true);
     return out;
 }
 
@@ -251,29 +312,12 @@ TRTFReplace::Split TRTFReplace::splitModel(std::string_view text) {
 
 std::string TRTFReplace::fillBody(const std::vector<std::string>& body, const std::vector<std::string>& names,
                                   const std::vector<std::string>& values) {
-    std::string out;
-    const Groups g(names);
-    FillState st(names.size());
-    for (std::size_t li = 0; li < body.size(); ++li) {
-        const std::string& model = body[li];
-        if (model.empty()) continue;
-        const bool last = li + 1 == body.size();
-        std::fill(st.finished.begin(), st.finished.end(), 0);
-        std::fill(st.usedUp.begin(), st.usedUp.end(), 0);
-        for (;;) {
-            out += replaceLine(model, names, values, g, st);
-            out += kEol;
-            if (last || !st.anyCursor()) break;
-            st.usedUp = st.finished;
-        }
-    }
+    std::string out, line, scratch;
+    fillBodyInto(out, body, names.data(), values.data(), std::min(names.size(), values.size()), line, scratch);
     return out;
 }
 
-void TRTFReplace::clearLists() {
-    names_.clear();
-    values_.clear();
-}
+void TRTFReplace::clearLists() { count_ = 0; }
 
 TRTFReplace::~TRTFReplace() { closeDest(); }
 
@@ -321,14 +365,26 @@ void TRTFReplace::append(std::string_view bytes) {
 }
 
 void TRTFReplace::AddReplace(std::string_view name, std::string_view value) {
-    names_.push_back(utf8ToCp1250(name));
-    values_.push_back(escapeValue(value));
+    // The lists keep their strings between records, so that their room is
+    // used again.
+    if (count_ == names_.size()) {
+        names_.emplace_back();
+        values_.emplace_back();
+    }
+    std::string& n = names_[count_];
+    std::string& v = values_[count_];
+    n.clear();
+    v.clear();
+    appendCp1250(n, name, false);
+    appendCp1250(v, value, true);
+    ++count_;
 }
 
 void TRTFReplace::AppendBody() {
-    std::string filled = fillBody(body_, names_, values_);
+    filled_.clear();
+    fillBodyInto(filled_, body_, names_.data(), values_.data(), count_, line_, scratch_);
     clearLists();
-    append(filled);
+    append(filled_);
 }
 
 void TRTFReplace::NewPage() {

@@ -61,7 +61,7 @@ public:
     void OpenDoc();
 
     // True while AddReplace calls wait for the next AppendBody.
-    bool hasPending() const { return !names_.empty(); }
+    bool hasPending() const { return count_ > 0; }
 
     // A value as AddReplace stores it: Windows-1250 text in which "{" and "}"
     // become "(" and ")", and the bytes 0xAA (Ş) and 0xDE (Ţ) the escapes
@@ -92,6 +92,8 @@ private:
     std::vector<std::string> body_;
     std::vector<std::string> names_;   // Windows-1250
     std::vector<std::string> values_;  // Windows-1250, escaped
+    std::size_t count_ = 0;            // names_ and values_ in use
+    std::string filled_, line_, scratch_;  // buffers kept between records
     // The document stays open for appending from StartDoc to EndDoc, which
     // writes out what is buffered; it is a whole file only after EndDoc.
     std::FILE* dest_ = nullptr;
