@@ -191,23 +191,40 @@ void replaceLine(std::string& line, const std::string* names, const std::string*
         if (st.cursor[i] >= 0 && !st.seen[i]) st.cursor[i] = -1;
 }
 
-// True when the line holds none of the names: it is then written as it is,
-// and ends any multi-valued line before it.
-bool holdsNoName(std::string_view line, const std::string* names, std::size_t n) {
-    for (std::size_t k = 0; k < n; ++k)
-        if (findNoCase(line, names[k], 0) != std::string_view::npos) return false;
-    return true;
+// Which body lines hold none of the names: those are written as they are,
+// and end any multi-valued line before them. Kept between records and found
+// again only when the names change (the values do not matter here).
+void findPlainLines(TRTFReplace::PlainLines& plain, const std::vector<std::string>& body, const std::string* names,
+                    const Groups& g) {
+    const std::size_t n = g.start.size();
+    std::size_t runs = 0;
+    bool same = plain.bodyLines == body.size();
+    for (std::size_t k = 0; k < n; k = g.end[k] + 1, ++runs)
+        same = same && runs < plain.names.size() && plain.names[runs] == names[k];
+    if (same && runs == plain.names.size()) return;
+    plain.names.clear();
+    for (std::size_t k = 0; k < n; k = g.end[k] + 1) plain.names.push_back(names[k]);
+    plain.bodyLines = body.size();
+    plain.plain.assign(body.size(), 1);
+    for (std::size_t li = 0; li < body.size(); ++li)
+        for (const std::string& name : plain.names)
+            if (findNoCase(body[li], name, 0) != std::string_view::npos) {
+                plain.plain[li] = 0;
+                break;
+            }
 }
 
 // One filled copy of the body appended to out.
 void fillBodyInto(std::string& out, const std::vector<std::string>& body, const std::string* names,
-                  const std::string* values, std::size_t n, std::string& line, std::string& scratch) {
+                  const std::string* values, std::size_t n, std::string& line, std::string& scratch,
+                  TRTFReplace::PlainLines& plain) {
     const Groups g(names, n);
+    findPlainLines(plain, body, names, g);
     FillState st(n);
     for (std::size_t li = 0; li < body.size(); ++li) {
         const std::string& model = body[li];
         if (model.empty()) continue;
-        if (holdsNoName(model, names, n)) {
+        if (plain.plain[li]) {
             out += model;
             out += kEol;
             st.clearCursors();
@@ -313,7 +330,9 @@ TRTFReplace::Split TRTFReplace::splitModel(std::string_view text) {
 std::string TRTFReplace::fillBody(const std::vector<std::string>& body, const std::vector<std::string>& names,
                                   const std::vector<std::string>& values) {
     std::string out, line, scratch;
-    fillBodyInto(out, body, names.data(), values.data(), std::min(names.size(), values.size()), line, scratch);
+    PlainLines plain;
+    fillBodyInto(out, body, names.data(), values.data(), std::min(names.size(), values.size()), line, scratch,
+                 plain);
     return out;
 }
 
@@ -332,6 +351,7 @@ bool TRTFReplace::StartDoc() {
     clearLists();
     closeDest();
     body_.clear();
+    plain_ = PlainLines{};
     std::string model;
     if (!readFileBytes(RTFSursa, model)) return false;
     Split sp = splitModel(model);
@@ -382,7 +402,7 @@ void TRTFReplace::AddReplace(std::string_view name, std::string_view value) {
 
 void TRTFReplace::AppendBody() {
     filled_.clear();
-    fillBodyInto(filled_, body_, names_.data(), values_.data(), count_, line_, scratch_);
+    fillBodyInto(filled_, body_, names_.data(), values_.data(), count_, line_, scratch_, plain_);
     clearLists();
     append(filled_);
 }

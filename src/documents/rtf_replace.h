@@ -83,6 +83,13 @@ public:
     };
     static Split splitModel(std::string_view modelText);
 
+    // The body lines that hold none of the names given (kept between records).
+    struct PlainLines {
+        std::vector<std::string> names;  // the distinct names, in order
+        std::size_t bodyLines = 0;
+        std::vector<char> plain;         // by body line
+    };
+
 private:
     void append(std::string_view bytes);
     void clearLists();
@@ -94,6 +101,7 @@ private:
     std::vector<std::string> values_;  // Windows-1250, escaped
     std::size_t count_ = 0;            // names_ and values_ in use
     std::string filled_, line_, scratch_;  // buffers kept between records
+    PlainLines plain_;
     // The document stays open for appending from StartDoc to EndDoc, which
     // writes out what is buffered; it is a whole file only after EndDoc.
     std::FILE* dest_ = nullptr;
