@@ -107,11 +107,15 @@ std::size_t countBraces(std::string_view line, long& count) {
 struct Groups {
     std::vector<std::size_t> start;  // first index of the run holding each index
     std::vector<std::size_t> end;    // last index of that run
-    Groups(const std::string* names, std::size_t n) : start(n), end(n) {
+    std::vector<std::size_t> run;    // the number of the run holding each index
+    std::size_t runs = 0;            // how many runs
+    Groups(const std::string* names, std::size_t n) : start(n), end(n), run(n) {
         for (std::size_t i = 0; i < n; ++i)
             start[i] = (i > 0 && equalNoCase(names[i], names[i - 1])) ? start[i - 1] : i;
         for (std::size_t i = n; i-- > 0;)
             end[i] = (i + 1 < n && start[i + 1] == start[i]) ? end[i + 1] : i;
+        for (std::size_t i = 0; i < n; ++i) run[i] = runs = (i > 0 && start[i] == i) ? runs + 1 : runs;
+        if (n > 0) ++runs;
     }
 };
 
@@ -119,7 +123,7 @@ struct Groups {
 // equal names has its own cursor (the index of its next value, or -1), so a
 // line may hold several multi-valued names and still ends.
 struct FillState {
-    std::vector<long> cursor;       // by run start
+    std::vector<long> cursor;       // by run number
     std::vector<char> finished;     // runs whose last value this model line has used
     std::vector<char> usedUp;       // the same, as of the previous copy of the line
     std::vector<char> seen;         // runs found in the copy being filled
@@ -141,7 +145,8 @@ void replaceLine(std::string& line, const std::string* names, const std::string*
     std::fill(st.seen.begin(), st.seen.end(), 0);
     for (std::size_t k = 0; k < n; ++k) {
         const std::string& name = names[k];
-        const std::size_t s = g.start[k];
+        const std::size_t s = g.run[k];
+        const bool multi = g.end[k] > g.start[k];
         const std::size_t e = g.end[k];
         std::size_t pos = findNoCase(line, name, 0);
         while (pos != std::string::npos) {
@@ -149,7 +154,7 @@ void replaceLine(std::string& line, const std::string* names, const std::string*
             st.seen[s] = 1;
             std::string_view value;
             bool counted = true;
-            if (e > s && st.usedUp[s]) {
+            if (multi && st.usedUp[s]) {
                 // This run gave all its values in earlier copies of the line,
                 // which goes on for another multi-valued name.
                 counted = false;
@@ -187,7 +192,7 @@ void replaceLine(std::string& line, const std::string* names, const std::string*
     if (!anyFound) st.clearCursors();
     // A run whose name came only from another name's value may be missing
     // from the next copy: it ends here, or the line would repeat for ever.
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < g.runs; ++i)
         if (st.cursor[i] >= 0 && !st.seen[i]) st.cursor[i] = -1;
 }
 
@@ -220,7 +225,7 @@ void fillBodyInto(std::string& out, const std::vector<std::string>& body, const 
                   TRTFReplace::PlainLines& plain) {
     const Groups g(names, n);
     findPlainLines(plain, body, names, g);
-    FillState st(n);
+    FillState st(g.runs);
     for (std::size_t li = 0; li < body.size(); ++li) {
         const std::string& model = body[li];
         if (model.empty()) continue;
