@@ -1,6 +1,7 @@
 #include "documents/rtf_replace.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -249,18 +250,29 @@ void fillBodyInto(std::string& out, const std::vector<std::string>& body, const 
     }
 }
 
+// True when every byte is ASCII, and none a brace when braces count; eight
+// bytes at a time.
+bool isPlainAscii(std::string_view t, bool bracesCount) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto hasZeroByte = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
+    std::size_t i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, t.data() + i, 8);
+        if (v & kHighs) return false;
+        if (bracesCount && (hasZeroByte(v ^ (kOnes * '{')) || hasZeroByte(v ^ (kOnes * '}')))) return false;
+    }
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (static_cast<unsigned char>(c) >= 0x80 || (bracesCount && (c == '{' || c == '}'))) return false;
+    }
+    return true;
+}
+
 // Appends the Windows-1250 form of a UTF-8 text, escaped as a value when
 // escape is set. Plain ASCII is copied as it is.
 void appendCp1250(std::string& out, std::string_view utf8, bool escape) {
-    bool plain = true;
-    for (char c : utf8) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 0x80 || (escape && (c == '{' || c == '}'))) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) {
+    if (isPlainAscii(utf8, escape)) {
         out.append(utf8);
         return;
     }
