@@ -60,7 +60,11 @@ TEST(Peers, SeeExactlyOurLayouts) {
         std::string pyExpected = "cp1250\n";
         for (const auto& f : *d.fields) {
             pyExpected += lower(f.name) + " " + std::string(1, f.type);
-            if (f.type != 'D') pyExpected += "(" + std::to_string(f.width) + (f.type == 'N' ? "," + std::to_string(f.decimals) : "") + ")";
+            if (f.type != 'D') {
+                pyExpected.append(1, '(').append(std::to_string(f.width));
+                if (f.type == 'N') pyExpected.append(1, ',').append(std::to_string(f.decimals));
+                pyExpected.append(1, ')');
+            }
             pyExpected += "\n";
         }
         EXPECT_EQ(py, pyExpected) << d.name;
