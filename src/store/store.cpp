@@ -93,6 +93,20 @@ struct Table {
     std::string brokenMessage;          // why the table cannot be read
     // changes not yet applied to the file
     std::map<sqlite3_int64, Change> pending;
+    // Inside a transaction: the record bytes of pending inserted and updated
+    // rows as their last statement encoded them, so that commit need not
+    // encode them again (normalized: the mirror must take the values the
+    // bytes give back). A row missing here is encoded from the mirror.
+    struct Encoded {
+        std::string bytes;
+        bool normalized = false;
+    };
+    std::unordered_map<sqlite3_int64, Encoded> encoded;
+
+    void clearPending() {
+        pending.clear();
+        encoded.clear();
+    }
 };
 
 struct Stmt {
@@ -487,21 +501,35 @@ struct Store::Impl {
     }
 
     // Encodes the pending rows of t against header h (throws for a bad value).
+    // Without `only` (the commit), rows encoded by their last statement are
+    // taken as they were encoded.
     void encodePending(TableWrite& w, const std::set<sqlite3_int64>* only = nullptr) {
         Table& t = *w.t;
         if (only) {
             // Just these rows: look each one up rather than walk the whole list.
             for (sqlite3_int64 rowid : *only)
-                if (auto p = t.pending.find(rowid); p != t.pending.end()) encodeOne(w, rowid, p->second);
+                if (auto p = t.pending.find(rowid); p != t.pending.end()) encodeOne(w, rowid, p->second, false);
             return;
         }
-        for (auto& [rowid, ch] : t.pending) encodeOne(w, rowid, ch);
+        for (auto& [rowid, ch] : t.pending) encodeOne(w, rowid, ch, true);
     }
-    void encodeOne(TableWrite& w, sqlite3_int64 rowid, Change ch) {
+    void encodeOne(TableWrite& w, sqlite3_int64 rowid, Change ch, bool useEncoded) {
         Table& t = *w.t;
         if (ch == Change::Deleted) {
             w.inPlace.emplace_back(static_cast<std::uint32_t>(rowid), std::string());
             return;
+        }
+        if (useEncoded) {
+            auto e = t.encoded.find(rowid);
+            if (e != t.encoded.end() && e->second.bytes.size() == w.h.recordLength) {
+                std::string rec = std::move(e->second.bytes);
+                bool normalized = e->second.normalized;
+                t.encoded.erase(e);
+                if (normalized) w.normalized.emplace_back(rowid, decodeRecord(w.h, rec));
+                if (ch == Change::Updated) w.inPlace.emplace_back(static_cast<std::uint32_t>(rowid), std::move(rec));
+                else w.appends.emplace_back(rowid, std::move(rec));
+                return;
+            }
         }
         std::vector<Value> vals = mirrorRow(t, rowid);
         std::string rec = encodeRecord(w.h, vals, t.name);
@@ -509,6 +537,18 @@ struct Store::Impl {
         if (back != vals) w.normalized.emplace_back(rowid, std::move(back));
         if (ch == Change::Updated) w.inPlace.emplace_back(static_cast<std::uint32_t>(rowid), std::move(rec));
         else w.appends.emplace_back(rowid, std::move(rec));
+    }
+
+    // Keeps what a successful statement inside a transaction encoded.
+    static void keepEncoded(TableWrite& w) {
+        Table& t = *w.t;
+        std::set<sqlite3_int64> normalized;
+        for (auto& [rowid, vals] : w.normalized) normalized.insert(rowid);
+        for (auto& [rn, bytes] : w.inPlace) {
+            if (bytes.empty()) t.encoded.erase(rn);
+            else t.encoded[rn] = {std::move(bytes), normalized.count(rn) != 0};
+        }
+        for (auto& [rowid, bytes] : w.appends) t.encoded[rowid] = {std::move(bytes), normalized.count(rowid) != 0};
     }
 
     void lockTables(const std::vector<Table*>& ts) {
@@ -678,11 +718,11 @@ struct Store::Impl {
         } catch (...) {
             internal = was;
             t.loaded = false;
-            t.pending.clear();
+            t.clearPending();
             throw;
         }
         internal = was;
-        t.pending.clear();
+        t.clearPending();
         if (w.foreignChange) {
             t.loaded = false;  // others wrote too: reload at the next statement
             return;
@@ -720,6 +760,7 @@ struct Store::Impl {
             } else if (op == SQLITE_UPDATE) {
                 if (p == pend.end()) pend[rowid] = Change::Updated;
             } else if (op == SQLITE_DELETE) {
+                it->second.encoded.erase(rowid);
                 if (p != pend.end() && p->second == Change::Inserted) pend.erase(p);
                 else pend[rowid] = Change::Deleted;
             }
@@ -744,6 +785,7 @@ struct Store::Impl {
         readCols.clear();
         events.clear();
         stmtUndo.clear();
+        stmtRows.clear();
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st.s, &tail);
         if (rc != SQLITE_OK) {
@@ -837,6 +879,7 @@ struct Store::Impl {
                 collectEvents();
                 // A value that cannot be stored is refused now, not at commit.
                 if (txn) {
+                    std::vector<TableWrite> encodedNow;
                     for (const auto& [k, rows] : stmtRows) {
                         Table& t = tables.at(k);
                         touchedInTxn.insert(k);
@@ -845,7 +888,9 @@ struct Store::Impl {
                         w.h = t.header;
                         if (w.h.fields.empty()) w.h = t.file->readHeader();
                         encodePending(w, &rows);
+                        encodedNow.push_back(std::move(w));
                     }
+                    for (auto& w : encodedNow) keepEncoded(w);
                 }
                 if (autoApply) applyPending(sortedTables(writes));
                 execInternal("RELEASE stmt");
@@ -857,12 +902,15 @@ struct Store::Impl {
                 if (!txn) {
                     for (const auto& k : writes) {
                         Table& t = tables.at(k);
-                        t.pending.clear();
+                        t.clearPending();
                         t.loaded = false;
                     }
                 } else {
                     // Only this statement's changes are undone; the transaction's own stay.
                     undoStatementPending();
+                    // Bytes kept for rows it wrote may be its own: encode those again at commit.
+                    for (const auto& [k, rows] : stmtRows)
+                        for (sqlite3_int64 rowid : rows) tables.at(k).encoded.erase(rowid);
                     for (const auto& k : writes) {
                         Table& t = tables.at(k);
                         t.loaded = !t.pending.empty();
@@ -1118,7 +1166,7 @@ void Store::rollback() {
     d_->txn = false;
     for (auto& [k, t] : d_->tables) {
         if (!t.pending.empty() || d_->touchedInTxn.count(k)) t.loaded = false;
-        t.pending.clear();
+        t.clearPending();
     }
     d_->touchedInTxn.clear();
 }

@@ -133,6 +133,40 @@ TEST(StoreTxn, FailedStatementsInALongTransactionUndoOnlyThemselves) {
     EXPECT_EQ(file.readHeader().recordCount, 303u);
 }
 
+// Commit writes every row as the last statement that touched it left it,
+// values normalized the way the file keeps them (also in this Store's own
+// view), whatever mix of inserts, updates, deletes and reused rowids came
+// before.
+TEST(StoreTxn, CommitWritesEachRowAsItsLastStatementLeftIt) {
+    Folder f;
+    Store s(f.path());
+    s.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (1, 'Unu'), (2, 'Doi')");
+    const std::string longName(50, 'L');
+    inTransaction(s, [&] {
+        s.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (10, 'a'), (11, 'b'), (12, 'c')");
+        s.exec("UPDATE Cereri SET NUMES = 'x' WHERE IDCERE = 10");
+        s.exec("UPDATE Cereri SET NUMES = ?, VenitAgr = 2.345 WHERE IDCERE = 10", {longName});
+        s.exec("UPDATE Cereri SET NUMES = 'Primul' WHERE IDCERE = 1");
+        s.exec("UPDATE Cereri SET VenitAgr = 1.006 WHERE IDCERE = 1");
+        s.exec("UPDATE Cereri SET NUMES = 'sters' WHERE IDCERE IN (2, 11)");
+        s.exec("DELETE FROM Cereri WHERE IDCERE IN (2, 11)");
+        s.exec("DELETE FROM Cereri WHERE IDCERE = 12");  // the highest rowid: the next insert takes it again
+        s.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (13, 'd')");
+        EXPECT_THROW(s.exec("UPDATE Cereri SET NUMES = 'z', IDCERE = IDCERE * 100000000000 WHERE IDCERE = 13"),
+                     StoreError);
+    });
+    const std::string want = "1:Primul:1.01 10:" + std::string(40, 'L') + ":2.35 13:d:";
+    const char* q = "SELECT GROUP_CONCAT(IDCERE || ':' || NUMES || ':' || IFNULL(VenitAgr, ''), ' ') FROM "
+                    "(SELECT * FROM Cereri ORDER BY IDCERE)";
+    EXPECT_EQ(s.scalar(q).toText(), want);
+    Store other(f.path());
+    EXPECT_EQ(other.scalar(q).toText(), want);
+    auto recs = DbfFile::open(findTableFile(f.path(), "Cereri"), true).readAll();
+    ASSERT_EQ(recs.size(), 3u);  // record 2 marked deleted, 10 and 13 appended
+    EXPECT_EQ(recs[1].number, 3u);
+    EXPECT_EQ(recs[2].number, 4u);
+}
+
 TEST(StoreTxn, ARecordChangedMeanwhileFailsTheCommit) {
     Folder f;
     Store a(f.path()), b(f.path());
