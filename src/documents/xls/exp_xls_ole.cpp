@@ -18,6 +18,43 @@ namespace fill {
 
 std::string cellKey(Workbook& wb, int row, int col) { return utf8Upper(trim(wb.cellText(0, row, col))); }
 
+int takeMarkerRow(Workbook& wb, bool lastWins) {
+    const int lastRow = wb.lastRow(0), lastCol = wb.lastCol(0);
+    int marker = -1;
+    for (int r = 0; r <= lastRow && (lastWins || marker < 0); ++r)
+        for (int c = 0; c <= lastCol; ++c)
+            if (cellKey(wb, r, c) == "#DBF") {
+                wb.clearCell(0, r, c);
+                marker = r;
+                break;
+            }
+    return marker;
+}
+
+std::vector<std::pair<int, int>> markerSlots(Workbook& wb, int marker, int lastCol, RowSource& q) {
+    std::vector<std::string> keys;
+    for (std::size_t f = 0; f < q.fieldCount(); ++f) {
+        std::string k = "#";
+        k += utf8Upper(q.fieldName(f));
+        keys.push_back(std::move(k));
+    }
+    std::vector<std::pair<int, int>> slots;
+    for (int c = 0; c <= lastCol; ++c) {
+        std::string k = cellKey(wb, marker, c);
+        if (k.empty()) continue;
+        if (k == "%NRCRT") {
+            slots.push_back({c, -1});
+            continue;
+        }
+        for (std::size_t f = 0; f < keys.size(); ++f)
+            if (k == keys[f]) {
+                slots.push_back({c, static_cast<int>(f)});
+                break;
+            }
+    }
+    return slots;
+}
+
 }  // namespace fill
 
 namespace {
@@ -93,15 +130,8 @@ void TExpXLSOLE::DeleteSheetRows(int row, int count) {
 void TExpXLSOLE::FillFromQuery(RowSource& q) {
     Workbook& wb = workbook();
     if (!q.isOpen()) return;
-    int lastRow = wb.lastRow(0), lastCol = wb.lastCol(0);
-    int marker = -1;
-    for (int r = 0; r <= lastRow && marker < 0; ++r)
-        for (int c = 0; c <= lastCol; ++c)
-            if (fill::cellKey(wb, r, c) == "#DBF") {
-                wb.clearCell(0, r, c);
-                marker = r;
-                break;
-            }
+    const int lastCol = wb.lastCol(0);
+    const int marker = fill::takeMarkerRow(wb, false);
     if (marker < 0) return;
     q.suspendControls();
     std::size_t bookmark = q.position();
@@ -109,19 +139,9 @@ void TExpXLSOLE::FillFromQuery(RowSource& q) {
     std::size_t n = q.recordCount();
     if (n > 0) wb.insertRowCopies(0, marker, static_cast<int>(n - 1));
     else wb.deleteRows(0, marker, 1);
-    std::vector<std::string> keys;
-    for (std::size_t f = 0; f < q.fieldCount(); ++f) { std::string k = "#"; k += utf8Upper(q.fieldName(f)); keys.push_back(std::move(k)); }
     // Marker row columns that hold something to fill.
     std::vector<std::pair<int, int>> slots;  // (column, field or -1 for the counter)
-    if (n > 0) {
-        for (int c = 0; c <= lastCol; ++c) {
-            std::string k = fill::cellKey(wb, marker, c);
-            if (k.empty()) continue;
-            if (k == "%NRCRT") { slots.push_back({c, -1}); continue; }
-            for (std::size_t f = 0; f < keys.size(); ++f)
-                if (k == keys[f]) { slots.push_back({c, static_cast<int>(f)}); break; }
-        }
-    }
+    if (n > 0) slots = fill::markerSlots(wb, marker, lastCol, q);
     std::int64_t counter = 0;
     int row = marker;
     std::string buffer;

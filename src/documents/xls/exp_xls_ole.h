@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "core/dates.h"
 #include "documents/xls/row_source.h"
@@ -52,6 +54,13 @@ private:
 // Shared by both fillers: the marker-row cell conventions.
 namespace fill {
 std::string cellKey(Workbook& wb, int row, int col);  // trimmed, upper-cased cell text
+// Finds the "#DBF" marker on the first sheet and clears it: the first marker
+// row, or the last one when lastWins (every marker met is cleared on the way).
+// -1 when there is none.
+int takeMarkerRow(Workbook& wb, bool lastWins);
+// The marker row's cells to fill: (column, field index), or (column, -1) for
+// the "%NRCRT" counter. Columns 0..lastCol.
+std::vector<std::pair<int, int>> markerSlots(Workbook& wb, int marker, int lastCol, RowSource& q);
 }
 
 }  // namespace qor::xls

@@ -32,28 +32,12 @@ void TExportXLSModel::ReplaceText(const std::string& placeholder, const std::str
 void TExportXLSModel::FillFromQuery(RowSource& q) {
     Workbook& wb = workbook();
     if (!q.isOpen()) return;
-    int lastRow = wb.lastRow(0), lastCol = wb.lastCol(0);
-    int marker = -1;
-    for (int r = 0; r <= lastRow; ++r)
-        for (int c = 0; c <= lastCol; ++c)
-            if (fill::cellKey(wb, r, c) == "#DBF") {
-                wb.clearCell(0, r, c);
-                marker = r;
-                break;
-            }
+    const int lastCol = wb.lastCol(0);
+    const int marker = fill::takeMarkerRow(wb, true);
     if (marker < 0) return;
     q.suspendControls();
     std::size_t bookmark = q.position();
-    std::vector<std::string> keys;
-    for (std::size_t f = 0; f < q.fieldCount(); ++f) { std::string k = "#"; k += utf8Upper(q.fieldName(f)); keys.push_back(std::move(k)); }
-    std::vector<std::pair<int, int>> slots;
-    for (int c = 0; c <= lastCol; ++c) {
-        std::string k = fill::cellKey(wb, marker, c);
-        if (k.empty()) continue;
-        if (k == "%NRCRT") { slots.push_back({c, -1}); continue; }
-        for (std::size_t f = 0; f < keys.size(); ++f)
-            if (k == keys[f]) { slots.push_back({c, static_cast<int>(f)}); break; }
-    }
+    const std::vector<std::pair<int, int>> slots = fill::markerSlots(wb, marker, lastCol, q);
     // One row copy per record, at the record's row; all of them at once
     // when the workbook can tell that gives the same.
     std::size_t n = 0;
