@@ -460,13 +460,15 @@ ArchiveResult ReadBackupArchive(const fs::path& archive, const fs::path& target,
     return r;
 }
 
-ArchiveResult ListBackupArchive(const fs::path& archive, const ArchiveLimits& limits) {
+namespace {
+// Lists the entries of an archive opened by open(), which returns its Source.
+template <class Open>
+ArchiveResult listEntries(Open&& open, const ArchiveLimits& limits) {
     ArchiveResult r;
     try {
-        Fd fd = openForRead(archive);
-        FdSource src(fd.get(), archive);
+        auto src = open();
         DiscardSink sink;
-        r.entries = readArchive(src, sink, limits, nullptr, &r.list);
+        r.entries = readArchive(*src, sink, limits, nullptr, &r.list);
         r.ok = true;
     } catch (const std::exception& e) {
         r.ok = false;
@@ -475,20 +477,20 @@ ArchiveResult ListBackupArchive(const fs::path& archive, const ArchiveLimits& li
     }
     return r;
 }
+}  // namespace
+
+ArchiveResult ListBackupArchive(const fs::path& archive, const ArchiveLimits& limits) {
+    Fd fd;
+    return listEntries(
+        [&] {
+            fd = openForRead(archive);
+            return std::make_unique<FdSource>(fd.get(), archive);
+        },
+        limits);
+}
 
 ArchiveResult ListBackupArchiveBytes(std::string_view bytes, const ArchiveLimits& limits) {
-    ArchiveResult r;
-    try {
-        MemorySource src(bytes);
-        DiscardSink sink;
-        r.entries = readArchive(src, sink, limits, nullptr, &r.list);
-        r.ok = true;
-    } catch (const std::exception& e) {
-        r.ok = false;
-        r.error = e.what();
-        r.list.clear();
-    }
-    return r;
+    return listEntries([&] { return std::make_unique<MemorySource>(bytes); }, limits);
 }
 
 }  // namespace qor::backup
