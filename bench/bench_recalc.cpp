@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "bench_support.h"
 #include "calc/parameters.h"
 #include "calc/recalculation.h"
-#include "store/demo.h"
+#include "register/demo.h"
 #include "store/store.h"
 
 namespace fs = std::filesystem;

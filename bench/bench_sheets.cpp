@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "admin/admin_values.h"
-#include "app/progress.h"
-#include "app/settings.h"
+#include "core/progress.h"
+#include "core/settings.h"
 #include "bench_support.h"
 #include "calc/application_input.h"
 #include "calc/entitlement.h"
 #include "core/text.h"
 #include "documents/calculation_sheet.h"
-#include "store/demo.h"
+#include "register/demo.h"
 #include "store/store.h"
 
 namespace fs = std::filesystem;

@@ -21,10 +21,10 @@
 #include <functional>
 #include <string>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "store/change_log.h"
 #include "store/dbf_table.h"
-#include "store/layouts.h"
+#include "register/layouts.h"
 #include "store/sql_functions.h"
 #include "store/store.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "store/dbf_table.h"
-#include "store/layouts.h"
+#include "register/layouts.h"
 #include "store/store.h"
 
 using namespace qor;

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "store/demo.h"
+#include "register/demo.h"
 
 namespace qor::bench {
 

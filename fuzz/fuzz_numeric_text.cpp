@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/cnp.h"
-#include "app/contact_checks.h"
-#include "app/fiscal_code.h"
-#include "app/iban.h"
-#include "app/numeric_mask.h"
-#include "app/sanitize.h"
+#include "checks/cnp.h"
+#include "checks/contact_checks.h"
+#include "checks/fiscal_code.h"
+#include "checks/iban.h"
+#include "checks/numeric_mask.h"
+#include "checks/sanitize.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/fiscal_code.h"
-#include "app/numeric_mask.h"
-#include "app/sanitize.h"
-#include "app/startup.h"
+#include "checks/fiscal_code.h"
+#include "checks/numeric_mask.h"
+#include "checks/sanitize.h"
+#include "register/data_folder.h"
 #include "core/text.h"
 
 namespace qor::admin {
@@ -46,7 +46,7 @@ ServerPathResult checkServerPath(const fs::path& folder, const fs::path& dataDir
     if (samePath(folder, dataDir) || samePath(folder, localDataDir)) {
         return {false, {"Selectare Cale salvari", "Nu puteti salva aici!", Kind::Error}};
     }
-    if (startup::missingTables(folder).empty()) {
+    if (store::missingTables(folder).empty()) {
         return {true,
                 {"Conectat la server", "Conectarea la server a reusit!\nPorniti programul din nou !",
                  Kind::Information}};

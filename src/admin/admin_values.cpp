@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "app/settings.h"
-#include "store/codes.h"
+#include "core/settings.h"
+#include "register/codes.h"
 
 namespace qor {
 

@@ -4,12 +4,12 @@
 #include <system_error>
 
 #include "admin/admin_values.h"
-#include "app/messages.h"
+#include "core/messages.h"
 #include "calc/recalculation.h"
 #include "documents/model_files.h"
 #include "store/change_log.h"
 #include "store/counters.h"
-#include "store/layouts.h"
+#include "register/layouts.h"
 
 namespace qor {
 

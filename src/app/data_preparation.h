@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "core/dates.h"
-#include "store/upgrade.h"
-#include "store/weekly_pack.h"
+#include "register/upgrade.h"
+#include "register/weekly_pack.h"
 
 namespace qor {
 

@@ -21,13 +21,6 @@ std::string splashVersionLabel() { return "ver. " + versionText(); }
 
 std::string mainWindowCaption() { return std::string(kAppTitle) + "  ver." + versionText(); }
 
-const std::array<std::string_view, 10>& tableNames() {
-    static const std::array<std::string_view, 10> names = {"Cereri",    "Adulti",    "Copii",      "FiseV",
-                                                           "CereriOld", "AdultiOld", "CopiiOld",   "Dispozitii",
-                                                           "Adeverinte", "Log"};
-    return names;
-}
-
 Mode RunValues::mode() const {
     if (dataDir != localDataDir) return Mode::Network;
     if (!openedBackupFile.empty()) return Mode::Backup;
@@ -86,26 +79,6 @@ std::optional<fs::path> chooseWorkFolder(const fs::path& tempRoot,
     return std::nullopt;
 }
 
-fs::path tableFile(const fs::path& folder, std::string_view name) {
-    const std::string wanted = std::string(name) + ".dbf";
-    fs::path exact = folder / wanted;
-    std::error_code ec;
-    if (fs::exists(exact, ec)) return exact;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (iequalsAscii(it->path().filename().string(), wanted)) return it->path();
-    }
-    return exact;
-}
-
-std::vector<std::string> missingTables(const fs::path& folder) {
-    std::vector<std::string> missing;
-    for (std::string_view name : tableNames()) {
-        std::error_code ec;
-        if (!fs::is_regular_file(tableFile(folder, name), ec)) missing.emplace_back(name);
-    }
-    return missing;
-}
-
 std::string networkUnavailableText(const fs::path& server) {
     return "Baza de date " + server.string() + "\nNU este accesibila sau este incompleta!\n" +
            "Verificati conexiunea si baza si reporniti programul!";
@@ -130,10 +103,6 @@ std::string statusText(const RunValues& v) {
 }
 
 std::string openingBackupStatus(const fs::path& archive) { return "Salvare: " + archive.string(); }
-
-std::int64_t weekNumber(const Date& today) { return toDayNumber(today) / 7; }
-
-bool packDue(Fixed lastPack, std::int64_t week) { return lastPack / kFixedOne != week; }
 
 std::vector<std::string> updaterArguments(int countyIndex, std::string_view locality) {
     std::string loc = trim(locality);

@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
+#include "register/data_folder.h"
+#include "register/weekly_pack.h"
 #include "core/dates.h"
 #include "core/fixed.h"
 
@@ -41,8 +43,7 @@ std::string splashVersionLabel();
 // "Q.O.R.  ver.1.0167" (the main window's caption).
 std::string mainWindowCaption();
 
-// The ten tables of the data store, in their fixed order.
-const std::array<std::string_view, 10>& tableNames();
+using store::tableNames;
 
 enum class Mode { Local, Network, Backup };
 
@@ -90,13 +91,8 @@ std::optional<std::filesystem::path> chooseWorkFolder(
 // when something is left.
 bool removeFolderWhole(const std::filesystem::path& p);
 
-// Names of the tables whose files ("<name>.dbf", in any case) are missing
-// from a folder, in table order. Empty when the folder holds all ten.
-std::vector<std::string> missingTables(const std::filesystem::path& folder);
-
-// The file of a table inside a folder, found whatever the case of its name;
-// folder/"<name>.dbf" when it does not exist.
-std::filesystem::path tableFile(const std::filesystem::path& folder, std::string_view name);
+using store::missingTables;
+using store::tableFile;
 
 // The texts of the network check's message ("Conectare server").
 std::string networkUnavailableText(const std::filesystem::path& server);
@@ -111,10 +107,8 @@ std::string statusText(const RunValues& v);
 // "Salvare: <archive>", shown while an archive is being opened.
 std::string openingBackupStatus(const std::filesystem::path& archive);
 
-// Whole weeks from 30.12.1899 to the given day.
-std::int64_t weekNumber(const Date& today);
-// True when the stored LASTPACK (a number, truncated) differs from the week.
-bool packDue(Fixed lastPack, std::int64_t week);
+using store::packDue;
+using store::weekNumber;
 
 // The updater's arguments, one argv entry each: "101", the version, the
 // county index, the trimmed locality ("nespecificata" when empty) and "-".

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/messages.h"
-#include "app/progress.h"
-#include "app/settings.h"
+#include "core/messages.h"
+#include "core/progress.h"
+#include "core/settings.h"
 #include "core/files.h"
 
 namespace qor::startup {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/text.h"
-#include "store/codes.h"
+#include "register/codes.h"
 
 namespace qor {
 

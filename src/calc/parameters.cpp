@@ -1,6 +1,6 @@
 #include "calc/parameters.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "core/text.h"
 
 namespace qor {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/messages.h"
-#include "app/settings.h"
+#include "core/messages.h"
+#include "core/settings.h"
 #include "calc/application_input.h"
 #include "calc/entitlement.h"
 #include "core/text.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "admin/admin_values.h"
-#include "app/settings.h"
+#include "core/settings.h"
 #include "app/startup.h"
 #include "calc/entitlement.h"
 #include "calc/entitlement_text.h"

@@ -2,11 +2,11 @@
 #include <ostream>
 
 #include "admin/admin_values.h"
-#include "app/settings.h"
+#include "core/settings.h"
 #include "calc/recalculation.h"
 #include "cli/command.h"
 #include "store/dbf_table.h"
-#include "store/demo.h"
+#include "register/demo.h"
 #include "store/store.h"
 
 namespace qor::cli {

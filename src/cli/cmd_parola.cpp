@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "admin/password/password.h"
-#include "app/settings.h"
+#include "core/settings.h"
 #include "cli/command.h"
 
 namespace qor::cli {

@@ -1,7 +1,7 @@
 // qorctl sanitize: the cleaning applied to free text before it is stored.
 #include <ostream>
 
-#include "app/sanitize.h"
+#include "checks/sanitize.h"
 #include "cli/command.h"
 
 namespace qor::cli {

@@ -1,7 +1,7 @@
 // qorctl settings get|set, qorctl next-id
 #include <ostream>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "cli/command.h"
 
 namespace qor::cli {

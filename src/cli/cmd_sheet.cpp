@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "admin/admin_values.h"
-#include "app/settings.h"
+#include "core/settings.h"
 #include "cli/command.h"
 #include "documents/calculation_sheet.h"
 #include "store/store.h"

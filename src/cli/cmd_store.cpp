@@ -2,11 +2,11 @@
 #include <ostream>
 #include <unistd.h>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "cli/command.h"
 #include "core/files.h"
 #include "store/change_log.h"
-#include "store/layouts.h"
+#include "register/layouts.h"
 #include "store/store.h"
 
 namespace qor::cli {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/data_preparation.h"
-#include "app/messages.h"
-#include "app/opener.h"
+#include "core/messages.h"
+#include "core/opener.h"
 #include "app/startup.h"
 #include "cli/command.h"
-#include "store/data_check.h"
+#include "register/data_check.h"
 
 namespace qor::cli {
 namespace {

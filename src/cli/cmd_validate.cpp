@@ -2,10 +2,10 @@
 #include <ostream>
 #include <string>
 
-#include "app/cnp.h"
-#include "app/contact_checks.h"
-#include "app/fiscal_code.h"
-#include "app/iban.h"
+#include "checks/cnp.h"
+#include "checks/contact_checks.h"
+#include "checks/fiscal_code.h"
+#include "checks/iban.h"
 #include "cli/command.h"
 #include "core/dates.h"
 

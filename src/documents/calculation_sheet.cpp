@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "admin/admin_values.h"
-#include "app/messages.h"
-#include "app/progress.h"
+#include "core/messages.h"
+#include "core/progress.h"
 #include "calc/application_input.h"
 #include "calc/entitlement.h"
 #include "core/text.h"

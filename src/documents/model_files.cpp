@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "app/messages.h"
-#include "app/opener.h"
+#include "core/messages.h"
+#include "core/opener.h"
 #include "core/files.h"
 #include "documents/rtf_replace.h"
 #include "documents/temp_file_name.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "app/opener.h"
+#include "core/opener.h"
 #include "core/cp1250.h"
 #include "core/files.h"
 #include "documents/file_bytes.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up re-initialisation of the id counters from the largest stored ids.
-#include "app/settings.h"
+#include "core/settings.h"
 #include "store/store.h"
 
 namespace qor::store {

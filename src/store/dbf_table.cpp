@@ -492,4 +492,15 @@ void makeFolder(const fs::path& dir) {
 
 std::string tableNameOf(const fs::path& p) { return p.stem().string(); }
 
+std::filesystem::path findTableFile(const std::filesystem::path& dir, std::string_view table) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.size() == table.size() + 4 && iequalsAscii(n, std::string(table) + ".dbf")) {
+            if (e.is_regular_file(ec)) return e.path();
+        }
+    }
+    return {};
+}
+
 }  // namespace qor::store

@@ -160,4 +160,8 @@ void makeFolder(const std::filesystem::path& dir);
 // "Cereri" for ".../Cereri.dbf".
 std::string tableNameOf(const std::filesystem::path& p);
 
+// The file of a table in a folder, found without regard to the case of its
+// name ("CERERI.DBF", "Cereri.dbf"); empty when there is none.
+std::filesystem::path findTableFile(const std::filesystem::path& dir, std::string_view table);
+
 }  // namespace qor::store

@@ -112,8 +112,7 @@ public:
     // replace an existing file unless replace is true.
     void createTable(std::string_view name, const std::filesystem::path& file, const FieldList& fields,
                      bool replace = false);
-    // Creates a table of the data folder (file name "<name>.dbf" unless it
-    // is one of the ten, which get their own file name).
+    // Creates a table of the data folder, in the file "<name>.dbf".
     void createTable(std::string_view name, const FieldList& fields);
 
     // ---- restructuring and pack: each writes a temporary file and renames

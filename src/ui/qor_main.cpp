@@ -6,13 +6,13 @@
 #include <QToolTip>
 #include <exception>
 
-#include "app/app_icon.h"
-#include "app/main_window.h"
-#include "app/run_context.h"
-#include "app/single_instance.h"
-#include "app/splash.h"
+#include "ui/app/app_icon.h"
+#include "ui/app/main_window.h"
+#include "ui/app/run_context.h"
+#include "ui/app/single_instance.h"
+#include "ui/app/splash.h"
 #include "app/startup_sequence.h"
-#include "app/ui_services.h"
+#include "ui/app/ui_services.h"
 
 using namespace qor;
 using namespace qor::ui;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "admin/admin_values.h"
-#include "app/settings.h"
+#include "core/settings.h"
 #include "test_support.h"
 
 namespace qor {

@@ -1,7 +1,7 @@
 // qorctl calc and qorctl recalc, run as a user runs them.
 #include <gtest/gtest.h>
 
-#include "store/layouts.h"
+#include "register/layouts.h"
 #include "store/store.h"
 #include "test_support.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/messages.h"
-#include "app/settings.h"
-#include "store/layouts.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "register/layouts.h"
 #include "store/store.h"
 #include "test_support.h"
 

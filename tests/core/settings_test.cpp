@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "core/ini.h"
 #include "test_support.h"
 

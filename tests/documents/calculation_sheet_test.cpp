@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "admin/admin_values.h"
-#include "app/messages.h"
-#include "app/opener.h"
-#include "app/progress.h"
-#include "app/settings.h"
+#include "core/messages.h"
+#include "core/opener.h"
+#include "core/progress.h"
+#include "core/settings.h"
 #include "core/cp1250.h"
 #include "documents/calculation_sheet.h"
 #include "documents/rtf_replace.h"
-#include "store/demo.h"
+#include "register/demo.h"
 #include "store/store.h"
 #include "test_support.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/messages.h"
-#include "app/opener.h"
+#include "core/messages.h"
+#include "core/opener.h"
 #include "documents/model_files.h"
 #include "documents/model_table.h"
 #include "documents/repeat_row.h"

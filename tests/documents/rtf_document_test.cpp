@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/opener.h"
+#include "core/opener.h"
 #include "documents/rtf_replace.h"
 #include "test_support.h"
 

@@ -4,7 +4,7 @@
 #include "admin/password/password.h"
 #include "app/daily_warning.h"
 #include "app/exit_flow.h"
-#include "app/settings.h"
+#include "core/settings.h"
 #include "app/startup.h"
 #include "test_support.h"
 

@@ -3,10 +3,10 @@
 
 #include <fstream>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "app/startup.h"
 #include "app/startup_sequence.h"
-#include "store/layouts.h"
+#include "register/layouts.h"
 #include "test_support.h"
 
 namespace qor::startup {

@@ -1,10 +1,10 @@
 // The change log and the start-up counters.
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "store/change_log.h"
 #include "store/counters.h"
-#include "store/layouts.h"
+#include "register/layouts.h"
 #include "test_support.h"
 
 using namespace qor;

@@ -1,7 +1,7 @@
 // SQL over the tables of a data folder.
 #include <gtest/gtest.h>
 
-#include "store/layouts.h"
+#include "register/layouts.h"
 #include "store/store.h"
 #include "test_support.h"
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "store/change_log.h"
 #include "store/dbf_table.h"
-#include "store/layouts.h"
+#include "register/layouts.h"
 #include "store/store.h"
 #include "test_support.h"
 

@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "admin/admin_screen.h"
-#include "app/main_window.h"
-#include "app/message_dialog.h"
-#include "app/run_context.h"
-#include "app/rule_edit.h"
+#include "ui/admin/admin_screen.h"
+#include "ui/app/main_window.h"
+#include "ui/app/message_dialog.h"
+#include "ui/app/run_context.h"
+#include "ui/app/rule_edit.h"
 #include "scripted_prompts.h"
-#include "store/codes.h"
+#include "register/codes.h"
 
 using namespace qor;
 using namespace qor::ui;

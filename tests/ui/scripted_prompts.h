@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/ui_services.h"
+#include "ui/app/ui_services.h"
 
 namespace qor::ui::test {
 

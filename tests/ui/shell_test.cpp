@@ -11,16 +11,16 @@
 #include <QToolButton>
 #include <fstream>
 
-#include "admin/admin_gate.h"
-#include "admin/admin_screen.h"
+#include "ui/admin/admin_gate.h"
+#include "ui/admin/admin_screen.h"
 #include "admin/password/password.h"
-#include "app/actions.h"
-#include "app/main_window.h"
-#include "app/rule_edit.h"
-#include "documents/documents_menu.h"
-#include "app/run_context.h"
+#include "ui/app/actions.h"
+#include "ui/app/main_window.h"
+#include "ui/app/rule_edit.h"
+#include "ui/documents/documents_menu.h"
+#include "ui/app/run_context.h"
 #include "scripted_prompts.h"
-#include "store/layouts.h"
+#include "register/layouts.h"
 #include "store/store.h"
 
 using namespace qor;

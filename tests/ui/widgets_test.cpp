@@ -5,10 +5,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/history_view.h"
-#include "app/message_dialog.h"
-#include "app/problem_balloon.h"
-#include "app/rule_edit.h"
+#include "ui/app/history_view.h"
+#include "ui/app/message_dialog.h"
+#include "ui/app/problem_balloon.h"
+#include "ui/app/rule_edit.h"
 #include "scripted_prompts.h"
 
 using namespace qor;

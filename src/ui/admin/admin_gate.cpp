@@ -1,14 +1,14 @@
-#include "admin/admin_gate.h"
+#include "ui/admin/admin_gate.h"
 
 #include <exception>
 
 #include "admin/admin_checks.h"
-#include "admin/admin_messages.h"
-#include "admin/admin_screen.h"
+#include "ui/admin/admin_messages.h"
+#include "ui/admin/admin_screen.h"
 #include "admin/admin_values.h"
 #include "admin/password/password.h"
-#include "app/run_context.h"
-#include "app/ui_services.h"
+#include "ui/app/run_context.h"
+#include "ui/app/ui_services.h"
 
 namespace qor::ui {
 

@@ -2,7 +2,7 @@
 // The administration checks' messages and questions through the message
 // dialog.
 #include "admin/admin_checks.h"
-#include "app/ui_services.h"
+#include "ui/app/ui_services.h"
 
 namespace qor::ui {
 

@@ -1,4 +1,4 @@
-#include "admin/admin_screen.h"
+#include "ui/admin/admin_screen.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,18 +14,18 @@
 #include <QVBoxLayout>
 
 #include "admin/admin_checks.h"
-#include "admin/admin_messages.h"
+#include "ui/admin/admin_messages.h"
 #include "admin/admin_values.h"
 #include "admin/password/password.h"
-#include "app/actions.h"
-#include "app/app_icon.h"
-#include "app/keyboard.h"
-#include "app/numeric_mask.h"
-#include "app/rule_edit.h"
-#include "app/run_context.h"
-#include "app/ui_services.h"
+#include "ui/app/actions.h"
+#include "ui/app/app_icon.h"
+#include "ui/app/keyboard.h"
+#include "checks/numeric_mask.h"
+#include "ui/app/rule_edit.h"
+#include "ui/app/run_context.h"
+#include "ui/app/ui_services.h"
 #include "calc/recalculation.h"
-#include "store/codes.h"
+#include "register/codes.h"
 
 namespace qor::ui {
 

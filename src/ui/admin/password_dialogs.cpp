@@ -1,4 +1,4 @@
-#include "admin/password_dialogs.h"
+#include "ui/admin/password_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,9 +7,9 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
-#include "app/keyboard.h"
-#include "app/sanitize.h"
-#include "app/ui_services.h"
+#include "ui/app/keyboard.h"
+#include "checks/sanitize.h"
+#include "ui/app/ui_services.h"
 
 namespace qor::ui {
 

@@ -1,4 +1,4 @@
-#include "app/actions.h"
+#include "ui/app/actions.h"
 
 #include <QHash>
 

@@ -1,11 +1,11 @@
-#include "app/daily_warning_dialog.h"
+#include "ui/app/daily_warning_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_icon.h"
-#include "app/fonts.h"
+#include "ui/app/app_icon.h"
+#include "ui/app/fonts.h"
 
 namespace qor::ui {
 

@@ -1,4 +1,4 @@
-#include "app/desktop_integration.h"
+#include "ui/app/desktop_integration.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/history_view.h"
+#include "ui/app/history_view.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -7,9 +7,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/fonts.h"
-#include "app/run_context.h"
-#include "app/ui_services.h"
+#include "ui/app/fonts.h"
+#include "ui/app/run_context.h"
+#include "ui/app/ui_services.h"
 #include "store/change_log.h"
 #include "store/store.h"
 

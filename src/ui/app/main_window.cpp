@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "ui/app/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,20 +12,20 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "admin/admin_gate.h"
-#include "admin/admin_screen.h"
-#include "app/actions.h"
-#include "app/app_icon.h"
+#include "ui/admin/admin_gate.h"
+#include "ui/admin/admin_screen.h"
+#include "ui/app/actions.h"
+#include "ui/app/app_icon.h"
 #include "app/daily_warning.h"
-#include "app/fonts.h"
-#include "app/history_view.h"
-#include "app/run_context.h"
-#include "app/ui_services.h"
+#include "ui/app/fonts.h"
+#include "ui/app/history_view.h"
+#include "ui/app/run_context.h"
+#include "ui/app/ui_services.h"
 #include "backup/backup_flows.h"
-#include "backup/backup_window.h"
-#include "backup/screen_backup_ui.h"
-#include "documents/documents_menu.h"
-#include "store/data_check.h"
+#include "ui/backup/backup_window.h"
+#include "ui/backup/screen_backup_ui.h"
+#include "ui/documents/documents_menu.h"
+#include "register/data_check.h"
 #include "store/store.h"
 
 namespace qor::ui {

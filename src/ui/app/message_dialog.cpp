@@ -1,4 +1,4 @@
-#include "app/message_dialog.h"
+#include "ui/app/message_dialog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/fonts.h"
+#include "ui/app/fonts.h"
 
 namespace qor::ui {
 

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "app/messages.h"
+#include "core/messages.h"
 
 class QPushButton;
 

@@ -1,4 +1,4 @@
-#include "app/problem_balloon.h"
+#include "ui/app/problem_balloon.h"
 
 #include <QLabel>
 #include <QPainter>

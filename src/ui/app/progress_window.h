@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/progress.h"
+#include "core/progress.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,11 +1,11 @@
-#include "app/rule_edit.h"
+#include "ui/app/rule_edit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "app/cnp.h"
-#include "app/ui_services.h"
+#include "checks/cnp.h"
+#include "ui/app/ui_services.h"
 
 namespace qor::ui {
 

@@ -5,8 +5,8 @@
 // pasting and dragging text in are refused.
 #include <QLineEdit>
 
-#include "app/field_edit.h"
-#include "app/numeric_mask.h"
+#include "checks/field_edit.h"
+#include "checks/numeric_mask.h"
 #include "core/dates.h"
 #include "core/fixed.h"
 

@@ -1,8 +1,8 @@
-#include "app/run_context.h"
+#include "ui/app/run_context.h"
 
 #include <exception>
 
-#include "app/ui_services.h"
+#include "ui/app/ui_services.h"
 #include "store/change_log.h"
 #include "store/store.h"
 

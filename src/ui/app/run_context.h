@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "app/startup.h"
 
 namespace qor::store {

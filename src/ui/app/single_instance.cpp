@@ -1,4 +1,4 @@
-#include "app/single_instance.h"
+#include "ui/app/single_instance.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/splash.h"
+#include "ui/app/splash.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,13 +12,13 @@
 #include <QVBoxLayout>
 
 #include "admin/admin_values.h"
-#include "app/app_icon.h"
-#include "app/desktop_integration.h"
-#include "app/fonts.h"
-#include "app/run_context.h"
-#include "app/ui_services.h"
+#include "ui/app/app_icon.h"
+#include "ui/app/desktop_integration.h"
+#include "ui/app/fonts.h"
+#include "ui/app/run_context.h"
+#include "ui/app/ui_services.h"
 #include "backup/backup.h"
-#include "backup/screen_backup_ui.h"
+#include "ui/backup/screen_backup_ui.h"
 
 namespace qor::ui {
 

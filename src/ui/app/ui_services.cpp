@@ -1,15 +1,15 @@
-#include "app/ui_services.h"
+#include "ui/app/ui_services.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QUrl>
 
-#include "admin/password_dialogs.h"
-#include "app/daily_warning_dialog.h"
-#include "app/message_dialog.h"
-#include "app/problem_balloon.h"
-#include "app/progress_window.h"
+#include "ui/admin/password_dialogs.h"
+#include "ui/app/daily_warning_dialog.h"
+#include "ui/app/message_dialog.h"
+#include "ui/app/problem_balloon.h"
+#include "ui/app/progress_window.h"
 
 namespace qor::ui {
 

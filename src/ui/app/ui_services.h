@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/messages.h"
-#include "app/opener.h"
-#include "app/progress.h"
+#include "core/messages.h"
+#include "core/opener.h"
+#include "core/progress.h"
 
 class QWidget;
 

@@ -1,15 +1,15 @@
-#include "backup/backup_window.h"
+#include "ui/backup/backup_window.h"
 
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/actions.h"
-#include "app/app_icon.h"
-#include "app/run_context.h"
-#include "app/ui_services.h"
+#include "ui/app/actions.h"
+#include "ui/app/app_icon.h"
+#include "ui/app/run_context.h"
+#include "ui/app/ui_services.h"
 #include "backup/backup_flows.h"
-#include "backup/screen_backup_ui.h"
+#include "ui/backup/screen_backup_ui.h"
 
 namespace qor::ui {
 

@@ -1,7 +1,7 @@
-#include "backup/screen_backup_ui.h"
+#include "ui/backup/screen_backup_ui.h"
 
-#include "app/actions.h"
-#include "app/ui_services.h"
+#include "ui/app/actions.h"
+#include "ui/app/ui_services.h"
 
 namespace qor::ui {
 

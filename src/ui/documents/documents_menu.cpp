@@ -1,11 +1,11 @@
-#include "documents/documents_menu.h"
+#include "ui/documents/documents_menu.h"
 
 #include <QMenu>
 
-#include "app/actions.h"
-#include "app/main_window.h"
-#include "app/run_context.h"
-#include "app/ui_services.h"
+#include "ui/app/actions.h"
+#include "ui/app/main_window.h"
+#include "ui/app/run_context.h"
+#include "ui/app/ui_services.h"
 #include "documents/model_files.h"
 #include "documents/model_table.h"
 

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "store/layouts.h"
+#include "register/layouts.h"
 #include "store/store.h"
 #include "test_support.h"
 

@@ -1,0 +1,310 @@
+// Loading tables into the mirror and checking them against their files
+// before each statement.
+#include "store/store_impl.h"
+
+namespace qor::store {
+
+void Store::Impl::execInternal(const std::string& sql) {
+    bool was = internal;
+    internal = true;
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    internal = was;
+    if (rc != SQLITE_OK) {
+        std::string m = err ? err : "eroare SQL";
+        sqlite3_free(err);
+        throw StoreError("Eroare interna a bazei de date: " + m);
+    }
+}
+
+void Store::Impl::registerTable(const std::string& name, const fs::path& path, bool attached) {
+    std::string k = keyOf(name);
+    auto it = tables.find(k);
+    if (it != tables.end()) {
+        if (!attached && it->second.attached) return;  // an attached table hides a folder table
+        dropMirror(it->second);
+        tables.erase(it);
+    }
+    Table t;
+    t.name = name;
+    t.path = path;
+    t.attached = attached;
+    auto [pos, ok] = tables.emplace(k, std::move(t));
+    (void)ok;
+    try {
+        defineMirror(pos->second);
+    } catch (const StoreError& e) {
+        pos->second.brokenMessage = e.what();
+    }
+}
+
+void Store::Impl::scanFolder() {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        std::string ext = asciiLower(e.path().extension().string());
+        if (ext != ".dbf" || !e.is_regular_file(ec)) continue;
+        std::string name = e.path().stem().string();
+        if (name.empty()) continue;
+        if (find(name)) continue;
+        registerTable(name, e.path(), false);
+    }
+}
+
+void Store::Impl::ensureOpen(Table& t) {
+    if (t.file) {
+        // Replaced by rename (pack or restructuring elsewhere)?
+        struct stat a{}, b{};
+        if (::stat(t.path.c_str(), &a) == 0 && ::fstat(t.file->fd(), &b) == 0 && a.st_ino == b.st_ino &&
+            a.st_dev == b.st_dev)
+            return;
+        if (t.exclusive) return;
+        t.file.reset();
+        t.loaded = false;
+    }
+    if (!fs::exists(t.path)) throw StoreError("Tabela " + t.name + " nu exista (" + t.path.string() + ")");
+    DbfFile f = DbfFile::open(t.path);
+    if (!f.lockOpenShared())
+        throw TableBusyError("Tabela " + t.name + " este deschisa exclusiv de alt utilizator. Incercati mai tarziu.");
+    t.file.emplace(std::move(f));
+}
+
+FileKey Store::Impl::currentKey(Table& t) {
+    FileKey k;
+    struct stat st{};
+    if (::fstat(t.file->fd(), &st) != 0) throw StoreError("Nu se poate citi tabela " + t.path.string());
+    k.dev = st.st_dev;
+    k.ino = st.st_ino;
+    k.size = st.st_size;
+    k.mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    k.ctime = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    k.head.resize(32);
+    ssize_t n = ::pread(t.file->fd(), k.head.data(), 32, 0);
+    k.head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return k;
+}
+
+std::string Store::Impl::columnType(const FieldDef& f) {
+    switch (f.type) {
+        case 'N':
+        case 'F': return f.decimals == 0 ? "INTEGER" : "REAL";
+        case 'D': return "DATE";
+        default: return "TEXT COLLATE RO";
+    }
+}
+
+void Store::Impl::dropMirror(Table& t) {
+    rowSelects.erase(keyOf(t.name));
+    if (t.inDb) execInternal("DROP TABLE IF EXISTS main." + quoteIdent(t.name));
+    t.inDb = false;
+    t.loaded = false;
+}
+
+void Store::Impl::defineMirror(Table& t) {
+    DbfFile f = DbfFile::open(t.path, true);
+    DbfHeader h = f.readHeader();
+    createMirror(t, h.fields);
+}
+
+void Store::Impl::createMirror(Table& t, const FieldList& fields) {
+    dropMirror(t);
+    std::string sql = "CREATE TABLE main." + quoteIdent(t.name) + "(";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) sql += ", ";
+        sql += quoteIdent(fields[i].name) + " " + columnType(fields[i]);
+    }
+    sql += ")";
+    execInternal(sql);
+    t.inDb = true;
+    t.loaded = false;
+    t.fields = fields;
+    t.colLoaded.assign(fields.size(), false);
+    t.partial = false;
+    t.brokenMessage.clear();
+}
+
+void Store::Impl::bindRaw(sqlite3_stmt* st, int idx, const FieldDef& f, std::string_view raw, std::string& scratch) {
+    if (f.type == 'C' || (f.type != 'N' && f.type != 'F' && f.type != 'D')) {
+        size_t e = raw.size();
+        while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
+        raw = raw.substr(0, e);
+        bool ascii = true;
+        for (char c : raw)
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii) {
+            sqlite3_bind_text(st, idx, raw.data(), static_cast<int>(raw.size()), SQLITE_STATIC);
+        } else {
+            scratch = cp1250ToUtf8(raw);
+            sqlite3_bind_text(st, idx, scratch.data(), static_cast<int>(scratch.size()), SQLITE_STATIC);
+        }
+        return;
+    }
+    Value v = decodeField(f, raw);
+    bindValue(st, idx, v);
+}
+
+void Store::Impl::bindValue(sqlite3_stmt* st, int idx, const Value& v) {
+    const auto& s = v.storage();
+    if (auto p = std::get_if<std::int64_t>(&s)) sqlite3_bind_int64(st, idx, *p);
+    else if (auto p = std::get_if<double>(&s)) sqlite3_bind_double(st, idx, *p);
+    else if (auto p = std::get_if<std::string>(&s))
+        sqlite3_bind_text(st, idx, p->data(), static_cast<int>(p->size()), SQLITE_TRANSIENT);
+    else if (auto p = std::get_if<Date>(&s)) {
+        std::string iso = formatIsoDate(*p);
+        sqlite3_bind_text(st, idx, iso.data(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+    } else
+        sqlite3_bind_null(st, idx);
+}
+
+Value Store::Impl::columnValue(sqlite3_stmt* st, int i, int isDate) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
+        case SQLITE_NULL: return Value();
+        default: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            std::string s(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            if (isDate < 0) {
+                const char* decl = sqlite3_column_decltype(st, i);
+                isDate = decl && iequalsAscii(decl, "DATE");
+            }
+            if (isDate) {
+                if (auto d = parseIsoDate(s)) return Value(*d);
+            }
+            return Value(std::move(s));
+        }
+    }
+}
+
+void Store::Impl::prepare(Stmt& st, const std::string& sql) {
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st.s, nullptr);
+    if (rc != SQLITE_OK) throw StoreError(std::string("Eroare SQL: ") + sqlite3_errmsg(db));
+}
+
+void Store::Impl::loadRecords(Table& t, const DbfHeader& h, std::uint32_t from, const std::vector<bool>& want) {
+    std::string sql = "INSERT INTO main." + quoteIdent(t.name) + "(rowid";
+    std::string vals = "?";
+    std::vector<size_t> cols;
+    for (size_t c = 0; c < h.fields.size(); ++c) {
+        if (!want[c]) continue;
+        cols.push_back(c);
+        sql += ", " + quoteIdent(h.fields[c].name);
+        vals += ",?";
+    }
+    sql += ") VALUES (" + vals + ")";
+    Stmt ins;
+    prepare(ins, sql);
+    t.hashes.resize(h.recordCount);
+    // Chunks of about 256 KiB: the buffer stays in the cache and is not
+    // fresh memory to fault in for every load.
+    const std::uint32_t chunk = std::clamp<std::uint32_t>(262144u / std::max<std::uint32_t>(h.recordLength, 1), 16, 4096);
+    std::vector<std::string> scratch(cols.size());  // converted text of each column, alive until the step
+    bool was = internal;
+    internal = true;
+    std::string buf;
+    execInternal("SAVEPOINT load");  // one transaction for the whole load, not one per row
+    try {
+        for (std::uint32_t first = from; first < h.recordCount; first += chunk) {
+            std::uint32_t n = std::min(chunk, h.recordCount - first);
+            t.file->readRecordsInto(h, first, n, buf);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                std::string_view rec(buf.data() + std::size_t(i) * h.recordLength, h.recordLength);
+                t.hashes[first + i] = hashBytes(rec);
+                if (rec[0] == '*') continue;
+                sqlite3_bind_int64(ins.s, 1, first + i + 1);
+                for (size_t k = 0; k < cols.size(); ++k) {
+                    size_t c = cols[k];
+                    bindRaw(ins.s, static_cast<int>(k) + 2, h.fields[c],
+                            rec.substr(static_cast<size_t>(h.offsets[c]), static_cast<size_t>(h.fields[c].width)),
+                            scratch[k]);
+                }
+                if (sqlite3_step(ins.s) != SQLITE_DONE)
+                    throw StoreError(std::string("Eroare interna la incarcarea tabelei ") + t.name + ": " +
+                                     sqlite3_errmsg(db));
+                sqlite3_reset(ins.s);
+            }
+        }
+    } catch (...) {
+        execInternal("ROLLBACK TO load");
+        execInternal("RELEASE load");
+        internal = was;
+        throw;
+    }
+    execInternal("RELEASE load");
+    internal = was;
+}
+
+std::vector<bool> Store::Impl::wanted(const FieldList& fields, const std::set<std::string>* need) {
+    std::vector<bool> w(fields.size(), need == nullptr);
+    if (need)
+        for (size_t i = 0; i < fields.size(); ++i) w[i] = need->count(asciiLower(fields[i].name)) != 0;
+    return w;
+}
+
+bool Store::Impl::covers(const std::vector<bool>& have, const std::vector<bool>& want) {
+    if (have.size() != want.size()) return false;
+    for (size_t i = 0; i < want.size(); ++i)
+        if (want[i] && !have[i]) return false;
+    return true;
+}
+
+void Store::Impl::refresh(Table& t, const std::set<std::string>* need) {
+    if (!t.brokenMessage.empty()) {
+        // Maybe mended since: try again.
+        try {
+            defineMirror(t);
+        } catch (const StoreError&) {
+            throw StoreError(t.brokenMessage);
+        }
+    }
+    ensureOpen(t);
+    if (!t.pending.empty()) return;  // our own changes wait for commit
+    FileKey k = currentKey(t);
+    if (t.loaded && k == t.key && covers(t.colLoaded, wanted(t.fields, need))) return;
+    bool locked = false;
+    if (!t.writeLocked) {
+        ofdLock(t.file->fd(), kWriteByte, 1, false, true);
+        locked = true;
+    }
+    try {
+        k = currentKey(t);
+        DbfHeader h = t.file->readHeader();
+        if (txn) touchedInTxn.insert(keyOf(t.name));
+        std::vector<bool> want = wanted(h.fields, need);
+        bool sameShape = t.loaded && h.fields == t.fields && h.headerLength == t.header.headerLength &&
+                         k.ino == t.key.ino && k.dev == t.key.dev;
+        bool appendOnly = sameShape && h.generation == t.header.generation &&
+                          h.recordCount > t.header.recordCount && t.header.recordCount > 0 &&
+                          covers(t.colLoaded, want);
+        if (appendOnly) {
+            // Only new records since the last load? Check the last known one.
+            std::string last = t.file->readRecords(h, t.header.recordCount - 1, 1);
+            appendOnly = hashBytes(last) == t.hashes[t.header.recordCount - 1];
+        }
+        if (appendOnly) {
+            loadRecords(t, h, t.header.recordCount, t.colLoaded);
+        } else {
+            // Keep the columns loaded before: the set converges on what the screens use.
+            if (t.loaded && h.fields == t.fields)
+                for (size_t i = 0; i < want.size(); ++i) want[i] = want[i] || t.colLoaded[i];
+            if (!t.inDb || h.fields != t.fields) createMirror(t, h.fields);
+            else execInternal("DELETE FROM main." + quoteIdent(t.name));
+            t.hashes.clear();
+            loadRecords(t, h, 0, want);
+            t.colLoaded = want;
+            t.partial = std::find(want.begin(), want.end(), false) != want.end();
+        }
+        t.header = h;
+        t.key = k;
+        t.loaded = true;
+    } catch (...) {
+        if (locked) ofdUnlock(t.file->fd(), kWriteByte, 1);
+        t.loaded = false;
+        throw;
+    }
+    if (locked) ofdUnlock(t.file->fd(), kWriteByte, 1);
+}
+
+}  // namespace qor::store
