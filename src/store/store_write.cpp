@@ -82,6 +82,7 @@ void Store::Impl::keepEncoded(TableWrite& w) {
 void Store::Impl::lockTables(const std::vector<Table*>& ts) {
     for (Table* t : ts) {
         ensureOpen(*t);
+        io::count();
         ofdLock(t->file->fd(), kWriteByte, 1, true, true);
         t->writeLocked = true;
     }
@@ -90,6 +91,7 @@ void Store::Impl::lockTables(const std::vector<Table*>& ts) {
 void Store::Impl::unlockTables(const std::vector<Table*>& ts) {
     for (Table* t : ts)
         if (t->writeLocked && t->file) {
+            io::count();
             ofdUnlock(t->file->fd(), kWriteByte, 1);
             t->writeLocked = false;
         }
@@ -106,7 +108,9 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
         if (w.h.fields != t->fields)
             throw StoreError("Structura tabelei " + t->name +
                              " a fost schimbata de alt utilizator. Operatia a fost anulata.");
-        w.foreignChange = !(currentKey(*t) == t->key);
+        FileKey now = currentKey(*t);
+        w.foreignChange = !(now == t->key);
+        w.stateBefore = stateOf(now, w.h);
         // Records changed in place must still be what we read.
         for (auto& [rowid, ch] : t->pending) {
             if (ch == Change::Inserted) continue;
@@ -136,6 +140,18 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
         ws.push_back(std::move(w));
     }
     if (ws.empty()) return;
+
+    // The change files say what is about to change, before anything does:
+    // a crash from here on leaves entries for records that may not have
+    // changed, never a changed record without its entry.
+    for (auto& w : ws) {
+        std::vector<std::uint32_t> records;
+        records.reserve(w.inPlace.size());
+        for (auto& [rn, bytes] : w.inPlace) records.push_back(rn);
+        w.seq = changesOf(*w.t).note(w.stateBefore, w.h.recordCount + static_cast<std::uint32_t>(w.appends.size()),
+                                     w.h.generation + (w.inPlace.empty() ? 0 : 1), records);
+    }
+    namedCrashPoint("change-file");
 
     // The journal holds what the writes overwrite.
     size_t writes = 0;
@@ -203,6 +219,15 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
     if (journal) journal->finish();
     crashPoint();
 
+    // Each entry gets the state the table was left in: readers that find
+    // it there need only the records listed.
+    for (auto& w : ws) {
+        struct stat st{};
+        if (io::fstat(w.t->file->fd(), &st) == 0)
+            changesOf(*w.t).stamp(w.seq, static_cast<std::uint64_t>(st.st_size),
+                                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
+    }
+
     // The mirror follows the files.
     for (auto& w : ws) afterApply(w);
 }
@@ -250,7 +275,9 @@ void Store::Impl::afterApply(TableWrite& w) {
     internal = was;
     t.clearPending();
     if (w.foreignChange) {
-        t.loaded = false;  // others wrote too: reload at the next statement
+        // Others wrote since the mirror was loaded. It keeps the state it
+        // was loaded at, so the next statement re-reads what the change
+        // file lists since then (ours included), or reloads in full.
         return;
     }
     // New hashes for what we wrote.
@@ -265,6 +292,7 @@ void Store::Impl::afterApply(TableWrite& w) {
     }
     t.header = h;
     t.key = currentKey(t);
+    t.cursor = w.seq;
 }
 
 }  // namespace qor::store
