@@ -58,8 +58,8 @@ void Store::Impl::ensureOpen(Table& t, struct stat* st) {
             if (st) *st = a;
             return;
         }
-        if (t.exclusive) {
-            if (st) *st = a;
+        if (t.exclusive) {  // held by this store: still its own file
+            if (st && io::fstat(t.file->fd(), st) != 0) throw StoreError("Nu se poate citi tabela " + t.path.string());
             return;
         }
         t.file.reset();

@@ -143,13 +143,20 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
 
     // The change files say what is about to change, before anything does:
     // a crash from here on leaves entries for records that may not have
-    // changed, never a changed record without its entry.
+    // changed, never a changed record without its entry. A change file that
+    // cannot be written costs the readers a full reload, nothing else: no
+    // entry leads to the state this write leaves.
     for (auto& w : ws) {
         std::vector<std::uint32_t> records;
         records.reserve(w.inPlace.size());
         for (auto& [rn, bytes] : w.inPlace) records.push_back(rn);
-        w.seq = changesOf(*w.t).note(w.stateBefore, w.h.recordCount + static_cast<std::uint32_t>(w.appends.size()),
-                                     w.h.generation + (w.inPlace.empty() ? 0 : 1), records);
+        try {
+            w.seq = changesOf(*w.t).note(w.stateBefore, w.h.recordCount + static_cast<std::uint32_t>(w.appends.size()),
+                                         w.h.generation + (w.inPlace.empty() ? 0 : 1), records);
+        } catch (const StoreError&) {
+            w.seq = 0;
+            changesOf(*w.t).forget();
+        }
     }
     namedCrashPoint("change-file");
 
@@ -223,7 +230,7 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
     // it there need only the records listed.
     for (auto& w : ws) {
         struct stat st{};
-        if (io::fstat(w.t->file->fd(), &st) == 0)
+        if (w.seq != 0 && io::fstat(w.t->file->fd(), &st) == 0)
             changesOf(*w.t).stamp(w.seq, static_cast<std::uint64_t>(st.st_size),
                                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
     }
@@ -284,15 +291,12 @@ void Store::Impl::afterApply(TableWrite& w) {
     DbfHeader h = t.file->readHeader();
     t.hashes.resize(h.recordCount);
     for (size_t i = 0; i < w.inPlace.size(); ++i) t.hashes[w.inPlace[i].first - 1] = w.newHashes[i];
-    if (h.recordCount > w.h.recordCount) {
-        std::string added = t.file->readRecords(h, w.h.recordCount, h.recordCount - w.h.recordCount);
-        for (std::uint32_t r = w.h.recordCount; r < h.recordCount; ++r)
-            t.hashes[r] = hashBytes(std::string_view(added).substr(
-                std::size_t(r - w.h.recordCount) * h.recordLength, h.recordLength));
-    }
+    // The appended records are the bytes written, in order.
+    for (size_t i = 0; i < w.appends.size() && w.h.recordCount + i < h.recordCount; ++i)
+        t.hashes[w.h.recordCount + i] = hashBytes(w.appends[i].second);
     t.header = h;
     t.key = currentKey(t);
-    t.cursor = w.seq;
+    if (w.seq != 0) t.cursor = w.seq;
 }
 
 }  // namespace qor::store

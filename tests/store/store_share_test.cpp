@@ -171,6 +171,22 @@ TEST(StoreShare, AnotherProgramsWriteIsReadInFull) {
     EXPECT_LT(r.lastIo().bytesRead, 16 * 1024);
 }
 
+TEST(StoreShare, AChangeFileThatCannotBeWrittenCostsReaderAReloadOnly) {
+    Folder f;
+    Store w(f.path()), r(f.path());
+    addApplications(w, 1, 20);
+    rowsOf(r);
+    fs::remove(changeFileOf(f.cereri()));
+    fs::create_directory(changeFileOf(f.cereri()));  // in the way: nothing can be noted
+    w.exec("UPDATE Cereri SET NUMES = 'Fara jurnal' WHERE IDCERE = 3");
+    w.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (21, 'Nou')");
+    EXPECT_EQ(rowsOf(r), freshRows(f.path()));
+    EXPECT_NE(rowsOf(r).find("|Fara jurnal|"), std::string::npos);
+    fs::remove(changeFileOf(f.cereri()));
+    w.exec("UPDATE Cereri SET NUMES = 'Iar' WHERE IDCERE = 4");
+    EXPECT_EQ(rowsOf(r), freshRows(f.path()));
+}
+
 TEST(StoreShare, AWriterKilledBetweenTheChangeFileAndTheRecords) {
     Folder f;
     {
