@@ -54,7 +54,8 @@ cat >"$root/smb.conf" <<CONF
   guest ok = yes
   force user = root
 CONF
-smbd -F --no-process-group -s "$root/smb.conf" >"$root/log/smbd.out" 2>&1 &
+# In a session of its own: when it stops, smbd signals its whole process group.
+setsid smbd -F --no-process-group -s "$root/smb.conf" >"$root/log/smbd.out" 2>&1 &
 smbd_pid=$!
 for _ in $(seq 50); do ss -ltn | grep -q '127.0.0.1:445 ' && break; sleep 0.2; done
 
