@@ -228,9 +228,12 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
 
     // Each entry gets the state the table was left in: readers that find
     // it there need only the records listed.
+    // By the folder entry, as readers see it.
     for (auto& w : ws) {
         struct stat st{};
-        if (w.seq != 0 && io::fstat(w.t->file->fd(), &st) == 0)
+        bool ok = io::stat(w.t->path.c_str(), &st) == 0 && st.st_ino == w.t->fileIno && st.st_dev == w.t->fileDev;
+        if (!ok) ok = io::fstat(w.t->file->fd(), &st) == 0;
+        if (w.seq != 0 && ok)
             changesOf(*w.t).stamp(w.seq, static_cast<std::uint64_t>(st.st_size),
                                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
     }
