@@ -319,7 +319,7 @@ struct Store::Impl {
                     writeFileAtomic(t.path, *bytes);
                     io::count();
                     // A new file: the change file starts over, readers reload once.
-                    changesOf(t).reset();
+                    if (!t.attached) changesOf(t).reset();
                 }
             } catch (const FileError& e) {
                 t.file->unlockWrite();

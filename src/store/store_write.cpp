@@ -146,7 +146,10 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
     // changed, never a changed record without its entry. A change file that
     // cannot be written costs the readers a full reload, nothing else: no
     // entry leads to the state this write leaves.
+    // Scratch tables (attached from elsewhere) are this store's own: no
+    // change file beside them.
     for (auto& w : ws) {
+        if (w.t->attached) continue;
         std::vector<std::uint32_t> records;
         records.reserve(w.inPlace.size());
         for (auto& [rn, bytes] : w.inPlace) records.push_back(rn);
