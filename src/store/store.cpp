@@ -84,14 +84,18 @@ void Store::commit() {
     d_->execInternal("COMMIT");
     d_->txn = false;
     d_->touchedInTxn.clear();
+    for (auto& [k, t] : d_->tables) t.beforeTxn.reset();
 }
 
 void Store::rollback() {
     if (!d_->txn) return;
     d_->execInternal("ROLLBACK");
     d_->txn = false;
+    // SQLite has put the rows back as they were at begin(). A table the
+    // transaction refreshed takes back what it was in step with then; the
+    // others only had rows changed by statements, which are undone.
     for (auto& [k, t] : d_->tables) {
-        if (!t.pending.empty() || d_->touchedInTxn.count(k)) t.loaded = false;
+        t.restoreBeforeTxn();
         t.clearPending();
     }
     d_->touchedInTxn.clear();

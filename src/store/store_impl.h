@@ -102,6 +102,38 @@ struct Table {
     // it: the sequence number of the last entry that the mirror reflects.
     std::unique_ptr<ChangeFile> changes;
     std::uint64_t cursor = 0;
+    // What the mirror was in step with when a transaction first refreshed
+    // it: a rollback puts the rows back (SQLite's) and this with them, so
+    // the next statement catches up from there instead of reloading.
+    struct Synced {
+        bool loaded = false;
+        bool inDb = false;
+        FieldList fields;
+        std::vector<bool> colLoaded;
+        bool partial = false;
+        DbfHeader header;
+        FileKey key;
+        std::vector<std::uint64_t> hashes;
+        std::uint64_t cursor = 0;
+    };
+    std::optional<Synced> beforeTxn;
+    void keepBeforeTxn() {
+        if (!beforeTxn) beforeTxn = Synced{loaded, inDb, fields, colLoaded, partial, header, key, hashes, cursor};
+    }
+    void restoreBeforeTxn() {
+        if (!beforeTxn) return;
+        Synced& s = *beforeTxn;
+        loaded = s.loaded;
+        inDb = s.inDb;
+        fields = std::move(s.fields);
+        colLoaded = std::move(s.colLoaded);
+        partial = s.partial;
+        header = std::move(s.header);
+        key = std::move(s.key);
+        hashes = std::move(s.hashes);
+        cursor = s.cursor;
+        beforeTxn.reset();
+    }
     std::string brokenMessage;          // why the table cannot be read
     // changes not yet applied to the file
     std::map<sqlite3_int64, Change> pending;

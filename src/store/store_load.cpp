@@ -352,6 +352,7 @@ bool Store::Impl::catchUp(Table& t, const DbfHeader& h, const FileKey& k) {
 void Store::Impl::refresh(Table& t, const std::set<std::string>* need) {
     if (!t.brokenMessage.empty()) {
         // Maybe mended since: try again.
+        if (txn) t.keepBeforeTxn();
         try {
             defineMirror(t);
         } catch (const StoreError&) {
@@ -375,7 +376,10 @@ void Store::Impl::refresh(Table& t, const std::set<std::string>* need) {
     try {
         k = currentKey(t);
         DbfHeader h = t.file->readHeader();
-        if (txn) touchedInTxn.insert(keyOf(t.name));
+        if (txn) {
+            touchedInTxn.insert(keyOf(t.name));
+            t.keepBeforeTxn();
+        }
         std::vector<bool> want = wanted(h.fields, need);
         bool sameShape = t.loaded && h.fields == t.fields && h.headerLength == t.header.headerLength &&
                          h.recordLength == t.header.recordLength && k.ino == t.key.ino && k.dev == t.key.dev;

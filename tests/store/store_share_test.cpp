@@ -154,6 +154,32 @@ TEST(StoreShare, TheWriterFollowsOthersWithoutReloading) {
     EXPECT_LT(b.lastIo().bytesRead, 16 * 1024);
 }
 
+// A transaction that fails or is rolled back leaves the mirror as it was in
+// step with the files before: the next statement catches up from there.
+TEST(StoreShare, AfterARollbackTheMirrorCatchesUpWithoutAReload) {
+    Folder f;
+    Store a(f.path()), b(f.path());
+    addApplications(a, 1, 100);
+    rowsOf(b);
+    // A commit refused: b changed the same record meanwhile.
+    a.begin();
+    a.exec("UPDATE Cereri SET NUMES = 'Din a' WHERE IDCERE = 5");
+    b.exec("UPDATE Cereri SET NUMES = 'Din b' WHERE IDCERE = 5");
+    EXPECT_THROW(a.commit(), StoreError);
+    EXPECT_EQ(rowsOf(a), freshRows(f.path()));
+    EXPECT_LT(a.lastIo().bytesRead, 16 * 1024);
+    // A rollback after the transaction caught up with others' changes.
+    a.begin();
+    b.exec("INSERT INTO Cereri (IDCERE, NUMES) VALUES (101, 'b')");
+    EXPECT_EQ(a.scalar("SELECT COUNT(*) FROM Cereri").toInt(), 101);
+    a.exec("UPDATE Cereri SET NUMES = 'Renuntat' WHERE IDCERE = 6");
+    a.exec("DELETE FROM Cereri WHERE IDCERE = 101");
+    a.rollback();
+    b.exec("UPDATE Cereri SET NUMES = 'Tot b' WHERE IDCERE = 7");
+    EXPECT_EQ(rowsOf(a), freshRows(f.path()));
+    EXPECT_LT(a.lastIo().bytesRead, 16 * 1024);
+}
+
 TEST(StoreShare, AnotherProgramsWriteIsReadInFull) {
     Folder f;
     Store w(f.path()), r(f.path());
