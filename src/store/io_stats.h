@@ -3,8 +3,9 @@
 // that tests and benchmarks can see what one statement cost: on a network
 // share each call is a round trip and each byte read crosses the wire.
 //
-// The store's own file access goes through the small wrappers below, which
-// count as they go.
+// The tables' and change files' access goes through the small wrappers
+// below, which count as they go (the rollback journal of a commit, written
+// only for multi-record commits, is not counted).
 #include <sys/stat.h>
 #include <sys/types.h>
 
