@@ -68,9 +68,10 @@ void Form::reset(const FormContext& ctx, bool firstTime, int page) {
     for (std::size_t i = 0; i < table_->size(); ++i) {
         const FieldSpec& f = table_->at(static_cast<int>(i));
         if (page >= 0 && f.page != page) continue;
-        if (f.keepOnReset && !firstTime) continue;
+        if (f.keepOnReset && !firstTime && created_) continue;
         set(f.control, defaultValueOf(f, ctx));
     }
+    if (page < 0) created_ = true;
 }
 
 bool listHas(const FieldSpec& f, std::string_view text) {

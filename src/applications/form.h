@@ -123,8 +123,8 @@ public:
     void setIndex(std::string_view c, int i) { set(c, std::to_string(i)); }
     void setDate(std::string_view c, const Date& d) { set(c, formatDate(d)); }
 
-    // Every field to its default (fields kept on reset keep their value unless
-    // firstTime); only the fields of one page when page >= 0.
+    // Every field to its default (fields kept on reset keep their value, except
+    // at the first reset or with firstTime); only one page when page >= 0.
     void reset(const FormContext& ctx, bool firstTime, int page = -1);
 
     // Hears every change a rule or a check makes (control, new value).
@@ -136,6 +136,7 @@ private:
     int must(std::string_view control) const;
     const FieldTable* table_;
     std::vector<std::string> values_;
+    bool created_ = false;  // reset once: the fields kept on reset have their first values
 };
 
 // Checks a value typed from outside against the box (qorctl's input): gives
