@@ -85,6 +85,13 @@ std::vector<std::string> distinctValues(store::Store& store, std::string_view ta
 
 }  // namespace
 
+std::vector<std::string> suggestionList(store::Store& store, std::string_view tableDotColumn) {
+    const std::string key(tableDotColumn);
+    const auto dot = key.find('.');
+    if (dot == std::string::npos) return {};
+    return distinctValues(store, key.substr(0, dot), key.substr(dot + 1));
+}
+
 void EditorSession::fillSuggestions() {
     suggestions_.clear();
     std::map<std::string, std::vector<std::string>> byColumn;

@@ -116,6 +116,10 @@ private:
     std::vector<long long> closeRows_;
 };
 
+// The suggestions of an editable box: the distinct non-blank values of a
+// column ("Cereri.TARAS"), in Romanian order.
+std::vector<std::string> suggestionList(store::Store& store, std::string_view tableDotColumn);
+
 // The household input of a form and its working copy.
 HouseholdPages householdPagesOf(const Form& form);
 

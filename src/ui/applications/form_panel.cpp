@@ -189,6 +189,7 @@ void FormPanel::setSuggestions(std::string_view control, const std::vector<std::
     QStringList l;
     for (const std::string& s : list) l << qs(s);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (QCompleter* old = e->completer()) old->deleteLater();
         auto* c = new QCompleter(l, e);
         c->setCaseSensitivity(Qt::CaseInsensitive);
         e->setCompleter(c);

@@ -92,6 +92,8 @@ bool MemberEditor::execute(long long id, store::Store& store, const MemberHost& 
         header->setText(id < 0 ? QStringLiteral("Adaugare date copil") : QStringLiteral("Modificare date copil"));
     panel_->refresh();
     if (kind_ == Kind::Adult) panel_->setSuggestions("SitProfA8", host.sitProf8List);
+    for (const FieldSpec& s : form_.table().fields())
+        if (!s.suggestFrom.empty()) panel_->setSuggestions(s.control, suggestionList(store, s.suggestFrom));
     if (QWidget* first = panel_->widget(kind_ == Kind::Adult ? "NumeA" : "NumeC")) first->setFocus();
     const bool saved = exec() == QDialog::Accepted;
     store_ = nullptr;
@@ -182,7 +184,7 @@ void MemberPage::add() {
     const MemberHost h = host_.host();
     const bool adult = kind_ == MemberEditor::Kind::Adult;
     if (adult) resetAdult(editor_->form(), today(), h);
-    else resetChild(editor_->form(), today(), h);
+    else editor_->panel().setSuggestions("NumeC", resetChild(editor_->form(), today(), h));
     if (!editor_->execute(-1, host_.store(), h, today())) return;
     auto o = ops();
     const long long id = adult ? o.saveAdult(editor_->form(), -1) : o.saveChild(editor_->form(), -1);
