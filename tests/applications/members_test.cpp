@@ -315,9 +315,22 @@ TEST(MemberOps, AddChangeDeleteWithTheirLogLines) {
     EXPECT_TRUE(ops.deleteAdult(id, r));
     EXPECT_FALSE(ops.adultRow(id).has_value());
     EXPECT_EQ(r.texts[0], "\n Doriti sa stergeti Adultul selectat?");
-    Form c = child("5190615123451", "2");
+    Form c = child("5190615123451", "1");
+    c.set("Tichete", "X");
+    c.set("InStrain", "DA");
+    c.set("DataAdev", "02.03.2025");
+    c.set("NrAbsente", "16");
     const long long cid = ops.saveChild(c, -1);
-    ops.saveChild(c, cid);
+    const store::Row crow = *ops.childRow(cid);
+    EXPECT_EQ(crow.integer("InCalcul"), 50);
+    EXPECT_EQ(crow.text("Tichete"), "X");
+    // Loaded and saved unchanged: the same row.
+    Form c2(childFields());
+    resetChild(c2, test::kToday, MemberHost{});
+    loadChild(c2, crow);
+    ops.saveChild(c2, cid);
+    const store::Row cagain = *ops.childRow(cid);
+    for (std::size_t i = 0; i < crow.size(); ++i) EXPECT_EQ(cagain[i].toText(), crow[i].toText()) << i;
     r.answers = {Da};
     EXPECT_TRUE(ops.deleteChild(cid, r));
     EXPECT_EQ(ops.logged(), (std::vector<std::string>{
