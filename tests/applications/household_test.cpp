@@ -78,3 +78,37 @@ TEST(HouseholdFigures, CountsAndIncome) {
 
 }  // namespace
 }  // namespace qor::applications
+
+#include "applications/demo_households.h"
+
+namespace qor::applications {
+namespace {
+
+TEST(DemoHouseholds, FiguresFromTheMembers) {
+    test::DataFolder d;
+    store::Store& st = *d.store;
+    st.exec("INSERT INTO Cereri (IDCERE, DATAC, VenitAlte, VenitAgri, VenitAgr) VALUES "
+            "(1, '2025-06-15', 10, 1, 0), (2, '2025-06-15', 0, 0, 20.5)");
+    st.exec("INSERT INTO Adulti (IDAD, IDCERE, TipAD, CNPA, VENITA, InCalcul, StopScut, SitScolA) VALUES "
+            "(1, 1, 0, '1600614123451', 100, 'DA', 0, 6), (2, 2, 0, '1800101123450', 200, 'DA', 99999, 1), "
+            "(3, 2, 1, '2850615123458', 50, 'NU', 45000, 1), (4, 2, 2, '1600615123452', 30, 'DA', 0, 1)");
+    st.exec("INSERT INTO Copii (IDCOP, IDCERE, NrAbsente, InCalcul, SitScol) VALUES (1, 2, 16, 100, 5), (2, 2, 3, 0, 1)");
+    EXPECT_EQ(conformHouseholds(st), 2);
+    const store::Rows r = st.query("SELECT TipPers, NrAdulti, NrAdCalc, NrCopii, NrCopCalc, NrCopExcl, TVENIT FROM "
+                                   "Cereri ORDER BY IDCERE");
+    EXPECT_EQ(r[0].integer("TipPers"), 4);  // alone, 23742 days old
+    EXPECT_EQ(formatFixed(r[0].fixed("TVENIT")), "110");
+    EXPECT_EQ(r[1].integer("TipPers"), 0);
+    EXPECT_EQ(r[1].integer("NrAdulti"), 3);
+    EXPECT_EQ(r[1].integer("NrAdCalc"), 2);
+    EXPECT_EQ(formatFixed(r[1].fixed("NrCopCalc")), "0.5");
+    EXPECT_EQ(r[1].integer("NrCopExcl"), 1);
+    EXPECT_EQ(formatFixed(r[1].fixed("TVENIT")), "300.5");
+    EXPECT_EQ(st.scalar("SELECT COUNT(*) FROM Adulti WHERE StopScut = 99999").toInt(), 3);
+    EXPECT_EQ(st.scalar("SELECT SitScolA FROM Adulti WHERE IDAD = 1").toInt(), 2);
+    EXPECT_EQ(st.scalar("SELECT StCivA FROM Adulti WHERE IDAD = 4").toInt(), 1);
+    EXPECT_EQ(st.scalar("SELECT SitScol FROM Copii WHERE IDCOP = 1").toInt(), 0);
+}
+
+}  // namespace
+}  // namespace qor::applications
