@@ -405,7 +405,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
         if (e->type() == QEvent::MouseMove) {
             QAction* a = menu->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-            showHint(a && !a->isSeparator() ? a->statusTip() : QString());
+            const QString hint = a && !a->isSeparator() ? a->statusTip() : QString();
+            // After the menu's own handling, which clears the hint of an entry it cannot select.
+            QMetaObject::invokeMethod(this, [this, hint] { showHint(hint); }, Qt::QueuedConnection);
         } else if (e->type() == QEvent::Hide) {
             showHint(QString());
         }

@@ -8,7 +8,11 @@
 #include <QMenu>
 #include <QScreen>
 #include <QShowEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolTip>
 
 #include "ui/app/app_icon.h"
@@ -28,10 +32,46 @@ void configureApplication(QApplication& app) {
     installScreenPolicy(app);
 }
 
+namespace {
+
+// The platform style, with a frame in the highlight colour around the
+// button or drop-down list that has the focus (the style itself shows the
+// focus on edit boxes only).
+class FocusStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && (option->state & State_HasFocus)) frame(option, painter);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if ((control == CC_ToolButton || control == CC_ComboBox) && (option->state & State_HasFocus))
+            frame(option, painter);
+    }
+
+private:
+    static void frame(const QStyleOption* option, QPainter* painter) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(option->palette.color(QPalette::Highlight), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 3, 3);
+        painter->restore();
+    }
+};
+
+}  // namespace
+
 void installScreenPolicy(QApplication& app) {
     if (app.property("qorScreenPolicy").toBool()) return;
     app.setProperty("qorScreenPolicy", true);
     app.installEventFilter(new ScreenPolicy(&app));
+    QApplication::setStyle(new FocusStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 int captionMinWidth(const QString& caption, const QWidget* window) {

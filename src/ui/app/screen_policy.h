@@ -1,7 +1,8 @@
 #pragma once
 // What every window of the program shares: the application's names and
 // formats, the hint colours and hide pause, dialogs that open centred on the
-// screen and wide enough for their caption.
+// screen and wide enough for their caption, a visible focus on every button
+// and drop-down list.
 #include <QObject>
 #include <QString>
 
