@@ -1,5 +1,7 @@
-// Pictures of the main window, the administration screen and a message for
-// the documentation: qor_ui_screenshots OUTDIR (run under xvfb-run).
+// Pictures of the main window, the administration screen and two messages
+// for the documentation, run by hand:
+//   xvfb-run -a -s "-screen 0 1280x900x24" qor_ui_screenshots docs
+//   QT_SCALE_FACTOR=1.5 xvfb-run -a -s "-screen 0 1366x768x24" qor_ui_screenshots docs --only admin-150
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>

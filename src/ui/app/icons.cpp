@@ -71,11 +71,18 @@ void draw(QPainter& p, Picture pic, bool disabled) {
             p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
             p.setBrush(Qt::NoBrush);
             QPainterPath shackle;
-            const qreal lift = open ? 5 : 0;
-            shackle.moveTo(10, 15 - (open ? lift : 0));
-            shackle.lineTo(10, 10 - lift);
-            shackle.arcTo(QRectF(10, 3 - lift, 12, 14), 180, -180);
-            shackle.lineTo(22, 15);
+            if (open) {
+                // Lifted, its left end free above the body.
+                shackle.moveTo(10, 9);
+                shackle.lineTo(10, 7);
+                shackle.arcTo(QRectF(10, 1, 12, 12), 180, -180);
+                shackle.lineTo(22, 15);
+            } else {
+                shackle.moveTo(10, 15);
+                shackle.lineTo(10, 10);
+                shackle.arcTo(QRectF(10, 4, 12, 12), 180, -180);
+                shackle.lineTo(22, 15);
+            }
             p.drawPath(shackle);
             p.setPen(QPen(ink, 1.5));
             p.setBrush(c(open ? QColor(0x43, 0xa0, 0x47) : QColor(0xf9, 0xa8, 0x25)));
