@@ -552,6 +552,8 @@ void ShellTest::submenusWithOnlyDisabledEntriesAreDisabled() {
 void ShellTest::mainWindowIsABarOfEqualButtons() {
     MainWindow w;
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
     w.unlock();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -89,7 +89,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(qs(startup::mainWindowCaption()));
     setWindowIcon(appIcon());
     // A bar across the screen: it is never maximised into an empty area.
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     buildButtons();
     buildReportsMenu();
     buildUtilitiesMenu();
