@@ -4,6 +4,7 @@
 //   QT_SCALE_FACTOR=1.5 xvfb-run -a -s "-screen 0 1366x768x24" qor_ui_screenshots docs --only admin-150
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStatusTipEvent>
@@ -89,6 +90,14 @@ int main(int argc, char** argv) {
                         "Verificati conexiunea si baza si reporniti programul!",
                         MessageKind::Error, kButtonOk);
         ok &= shoot(&d, out + "/message-error.png");
+    }
+    if (only == QLatin1String("picker")) {
+        // The folder picker with the program's labels (not in the documentation).
+        QFileDialog d(nullptr, "Indicati calea salvarilor automate", dir.path());
+        d.setFileMode(QFileDialog::Directory);
+        d.setOption(QFileDialog::ShowDirsOnly);
+        setRomanianLabels(d);
+        ok &= shoot(&d, out + "/picker.png");
     }
     return ok ? 0 : 1;
 }

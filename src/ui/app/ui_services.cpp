@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QIdentityProxyModel>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,8 +32,25 @@ int DesktopPrompts::ask(std::string_view caption, std::string_view text, Message
 
 void DesktopPrompts::showProblem(const QString& text, QWidget* control) { ProblemBalloon::showAt(text, control); }
 
+namespace {
+
+// The picker's list with Romanian column names.
+class RomanianColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        static const char* names[] = {"Nume", "Marime", "Tip", "Modificat la"};
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+            return QString::fromUtf8(names[section]);
+        return QIdentityProxyModel::headerData(section, o, role);
+    }
+};
+
+}  // namespace
+
 void setRomanianLabels(QFileDialog& d) {
     d.setOption(QFileDialog::DontUseNativeDialog);  // the labels below apply to our own picker only
+    if (!d.proxyModel()) d.setProxyModel(new RomanianColumns(&d));
     const bool folder = d.fileMode() == QFileDialog::Directory;
     const bool save = d.acceptMode() == QFileDialog::AcceptSave;
     d.setLabelText(QFileDialog::LookIn, QStringLiteral("Cauta in:"));
