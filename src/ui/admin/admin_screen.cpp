@@ -257,7 +257,7 @@ void AdminScreen::arrange(Arrangement a) {
     calcGrid_->removeWidget(RecalcBut);
     for (int c = 0; c < 4; ++c) calcGrid_->setColumnStretch(c, 0);
     const int n = static_cast<int>(params.size());
-    if (a == Arrangement::NarrowColumn) {
+    if (a == Arrangement::Paired || a == Arrangement::NarrowColumn) {
         for (int i = 0; i < n; ++i) {
             calcGrid_->addWidget(paramLabels_[i], i, 0);
             calcGrid_->addWidget(params[i], i, 1);
@@ -278,10 +278,10 @@ void AdminScreen::arrange(Arrangement a) {
     // The groups: two columns side by side, or one under the other in
     // reading order.
     for (QWidget* g : {unitBox_, passBox_, calcBox_, pathsBox_}) contentGrid_->removeWidget(g);
-    contentGrid_->setColumnStretch(0, 0);
-    contentGrid_->setColumnStretch(1, 0);
-    contentGrid_->setRowStretch(1, 0);
-    contentGrid_->setRowStretch(3, 0);
+    for (int i = 0; i < 4; ++i) {
+        contentGrid_->setColumnStretch(i, 0);
+        contentGrid_->setRowStretch(i, 0);
+    }
     if (a == Arrangement::Wide) {
         contentGrid_->addWidget(unitBox_, 0, 0);
         contentGrid_->addWidget(passBox_, 1, 0);
@@ -290,6 +290,14 @@ void AdminScreen::arrange(Arrangement a) {
         contentGrid_->setColumnStretch(0, 2);
         contentGrid_->setColumnStretch(1, 3);
         contentGrid_->setRowStretch(1, 1);
+    } else if (a == Arrangement::Paired) {
+        contentGrid_->addWidget(unitBox_, 0, 0);
+        contentGrid_->addWidget(passBox_, 0, 1);
+        contentGrid_->addWidget(calcBox_, 1, 0, 1, 2);
+        contentGrid_->addWidget(pathsBox_, 2, 0, 1, 2);
+        contentGrid_->setColumnStretch(0, 1);
+        contentGrid_->setColumnStretch(1, 1);
+        contentGrid_->setRowStretch(3, 1);
     } else {
         contentGrid_->addWidget(unitBox_, 0, 0);
         contentGrid_->addWidget(passBox_, 1, 0);
@@ -316,7 +324,7 @@ void AdminScreen::fitToScreen(const QRect& free) {
     const QSize room(free.width() - 16, free.height() - titleBar);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 4;
     Arrangement chosen = Arrangement::NarrowColumn;
-    for (Arrangement a : {Arrangement::Wide, Arrangement::Column, Arrangement::NarrowColumn}) {
+    for (Arrangement a : {Arrangement::Wide, Arrangement::Column, Arrangement::Paired, Arrangement::NarrowColumn}) {
         arrange(a);
         const QSize want = wantedSize();
         const int width = want.height() > room.height() ? want.width() + bar : want.width();

@@ -39,9 +39,11 @@ public:
     void changeBackupPath();
     void clearBackupPath();
 
-    // How the groups are laid out: side by side; one under the other; one
-    // under the other with the parameters in a single column.
-    enum class Arrangement { Wide, Column, NarrowColumn };
+    // How the groups are laid out, widest first: two columns side by side;
+    // one under the other; the office beside the password above the
+    // parameters in a single column and the paths; one under the other with
+    // the parameters in a single column.
+    enum class Arrangement { Wide, Column, Paired, NarrowColumn };
     // Chooses the widest arrangement that fits the free area of a screen and
     // sizes the screen to it (a scroll bar takes what does not fit in height).
     void fitToScreen(const QRect& free);
