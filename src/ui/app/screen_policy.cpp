@@ -139,7 +139,11 @@ bool ScreenPolicy::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::Show:
             if (w->isWindow() && qobject_cast<QDialog*>(w) && !static_cast<QShowEvent*>(event)->spontaneous()) {
-                fitCaption(w);
+                // A window without a title bar has no caption to fit.
+                const Qt::WindowType type = w->windowType();
+                if (!(w->windowFlags() & Qt::FramelessWindowHint) && type != Qt::SplashScreen && type != Qt::Popup &&
+                    type != Qt::ToolTip)
+                    fitCaption(w);
                 if (!w->testAttribute(Qt::WA_Moved)) centreOnScreen(w);
             }
             break;
