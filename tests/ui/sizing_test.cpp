@@ -111,22 +111,17 @@ void SizingTest::messageHeightFollowsText() {
         QVERIFY(r.top() > textRect.bottom());
         QVERIFY(r.bottom() < d.height());
     }
-    QVERIFY2(free().contains(d.geometry()), qPrintable(QString("%1x%2 at %3,%4")
-                                                           .arg(d.width())
-                                                           .arg(d.height())
-                                                           .arg(d.x())
-                                                           .arg(d.y())));
+    QVERIFY2(free().contains(d.geometry()),
+             qPrintable(QString("%1x%2 at %3,%4").arg(d.width()).arg(d.height()).arg(d.x()).arg(d.y())));
 }
 
 void SizingTest::adminScreenFitsTheScreen() {
     AdminScreen a;
     a.show();
     QVERIFY(QTest::qWaitForWindowExposed(&a));
-    QVERIFY2(free().contains(a.geometry()), qPrintable(QString("%1x%2 in %3x%4")
-                                                           .arg(a.width())
-                                                           .arg(a.height())
-                                                           .arg(free().width())
-                                                           .arg(free().height())));
+    QVERIFY2(
+        free().contains(a.geometry()),
+        qPrintable(QString("%1x%2 in %3x%4").arg(a.width()).arg(a.height()).arg(free().width()).arg(free().height())));
     // Only the height scrolls, never the width.
     QCOMPARE(a.scrollArea()->horizontalScrollBar()->maximum(), 0);
     // The buttons that close it are always in sight.

@@ -147,6 +147,8 @@ private:
 
 }  // namespace
 
-QIcon pictureIcon(Picture p) { return QIcon(new PictureEngine(p)); }
+QIcon pictureIcon(Picture p) {
+    return QIcon(new PictureEngine(p));
+}
 
 }  // namespace qor::ui

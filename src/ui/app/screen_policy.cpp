@@ -6,10 +6,10 @@
 #include <QHelpEvent>
 #include <QLocale>
 #include <QMenu>
-#include <QScreen>
-#include <QShowEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
