@@ -512,7 +512,14 @@ void ShellTest::hintsHaveTheirOwnPanel() {
     QVERIFY(w.exitPanel()->isVisible() && w.modePanel()->isVisible());
     QCOMPARE(w.exitPanel()->text(), QString("ESC - Iesire din program"));
     QVERIFY(w.statusBar()->currentMessage().isEmpty());
-    // A disabled entry's hint says why it is disabled.
+    // A disabled entry's hint says why it is disabled: a button the pointer enters ...
+    QToolButton* records = w.button("Evidenta");
+    if (!records->isEnabled()) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), records->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(records, &enter);
+        QCOMPARE(w.hintPanel()->text(), QString(kNotYetHint));
+    }
+    // ... and a menu entry.
     QMenu* menu = w.reportsMenu();
     menu->popup(w.mapToGlobal(QPoint(0, w.height())));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
