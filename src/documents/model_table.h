@@ -28,6 +28,9 @@ std::vector<std::string> menuLevels(const ModelEntry& e);
 inline constexpr std::string_view kCalculationSheetModel = "FisaCalcul";
 inline constexpr std::string_view kIconName = "ico1.ico";
 
+// Every built-in name: the model table's, then the other built-in files'.
+std::vector<std::string_view> builtinNames();
+
 // The bytes of a built-in file by its built-in name (model table names, the
 // other built-in names above; any case); nullptr when there is none.
 const std::string_view* builtinData(std::string_view name);
