@@ -56,9 +56,16 @@ bool hasLowerAz(std::string_view s) {
     return false;
 }
 
+// Capitals for a-z; the "u" of a Unicode escape (\u350?) stays, or the
+// escape would be lost.
 void upperAz(std::string& s) {
-    for (char& c : s)
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char& c = s[i];
+        if (c == 'u' && i > 0 && s[i - 1] == '\\' && i + 1 < s.size() &&
+            ((s[i + 1] >= '0' && s[i + 1] <= '9') || s[i + 1] == '-'))
+            continue;
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }

@@ -84,7 +84,7 @@ const char* const kLibreOfficeModel =
     "{\\rtf1\\ansi\\deff3\\adeflang1025\n"
     "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}}\n"
     "\\formshade\\paperh16838\\paperw11906\\sectd\\sbknone\\pgndec\\pard\\plain \\s0\\ql{\\loch\\b\\loch\n"
-    "JUDE\\u354\\'3fUL [Judet]}\n"
+    "JUDE\\u354\\'3fUL [Judet] [LOCALIT]}\n"
     "\\par \\pard\\plain \\s0\\ql{\\loch\n"
     "[Membru]}\n"
     "\\par }";
@@ -97,6 +97,7 @@ TEST(OfficeModels, LibreOfficeModelGetsUnicodeValuesAndWholeRepeatedRuns) {
     rtf.RTFDest = dir / "d.rtf";
     ASSERT_TRUE(rtf.StartDoc());
     rtf.AddReplace("[Judet]", "Bistriţa-Năsăud");
+    rtf.AddReplace("[Localit]", "Şieu-Odorhei");
     rtf.AddReplace("[Membru]", "Ştefan {fiul}");
     rtf.AddReplace("[Membru]", "Ana-Maria Țurcanu");
     rtf.AppendBody();
@@ -106,7 +107,7 @@ TEST(OfficeModels, LibreOfficeModelGetsUnicodeValuesAndWholeRepeatedRuns) {
               "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}}\r\n"
               "\\formshade\\paperh16838\\paperw11906\\sectd\\sbknone\\pgndec\r\n"
               "\\pard\\plain \\s0\\ql{\\loch\\b\\loch\r\n"
-              "JUDE\\u354\\'3fUL Bistri\\u355?a-N\\u259?s\\u259?ud}\r\n"
+              "JUDE\\u354\\'3fUL Bistri\\u355?a-N\\u259?s\\u259?ud \\u350?IEU-ODORHEI}\r\n"
               "\\par \\pard\\plain \\s0\\ql{\\loch\r\n"
               "\\u350?tefan (fiul)}\r\n"
               "\\par \\pard\\plain \\s0\\ql{\\loch\r\n"
