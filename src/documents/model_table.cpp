@@ -51,6 +51,11 @@ std::vector<std::string> menuLevels(const ModelEntry& e) {
     return levels;
 }
 
+const std::string_view* builtinData(const ModelEntry& e) {
+    const embedded::File* f = embedded::find(e.resource);
+    return f ? &f->data : nullptr;
+}
+
 std::vector<std::string_view> builtinNames() {
     std::vector<std::string_view> names;
     for (const ModelEntry& e : modelTable()) names.push_back(e.name);

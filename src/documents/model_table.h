@@ -28,6 +28,9 @@ std::vector<std::string> menuLevels(const ModelEntry& e);
 inline constexpr std::string_view kCalculationSheetModel = "FisaCalcul";
 inline constexpr std::string_view kIconName = "ico1.ico";
 
+// The built-in bytes of a model entry (by its resource); nullptr when none.
+const std::string_view* builtinData(const ModelEntry& e);
+
 // Every built-in name: the model table's, then the other built-in files'.
 std::vector<std::string_view> builtinNames();
 
