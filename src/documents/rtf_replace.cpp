@@ -390,15 +390,16 @@ void appendUnicodeEscaped(std::string& out, std::string_view utf8) {
 }  // namespace
 
 bool TRTFReplace::readsAsCp1250(std::string_view header) {
+    // A reader decodes text bytes by the character set of the font; without
+    // font character sets, by the document's code page (none: ours, 1250).
+    if (header.find("\\fcharset") != std::string_view::npos)
+        return header.find("\\fcharset238") != std::string_view::npos;
     const std::size_t at = header.find("\\ansicpg");
-    if (at != std::string_view::npos) {
-        std::size_t d = at + 8;
-        long n = 0;
-        while (d < header.size() && header[d] >= '0' && header[d] <= '9' && n < 100000) n = n * 10 + (header[d++] - '0');
-        return n == 1250;
-    }
-    // No code page: the fonts' character sets decide.
-    return header.find("\\fcharset") == std::string_view::npos || header.find("\\fcharset238") != std::string_view::npos;
+    if (at == std::string_view::npos) return true;
+    std::size_t d = at + 8;
+    long n = 0;
+    while (d < header.size() && header[d] >= '0' && header[d] <= '9' && n < 100000) n = n * 10 + (header[d++] - '0');
+    return n == 1250;
 }
 
 std::vector<std::string> TRTFReplace::logicalLines(const std::vector<std::string>& bodyLines) {

@@ -25,9 +25,10 @@
 // is written once per value, each time with the next value.
 //
 // Documents are Windows-1250; names and values are given in UTF-8. A model
-// that is not read as Windows-1250 (another \ansicpg, or none and fonts of
-// other character sets, as LibreOffice saves) gets the values' letters
-// beyond ASCII as Unicode escapes (\uN?), so they read the same.
+// that is not read as Windows-1250 (fonts without the Central European
+// character set 238, as LibreOffice saves, or, without font character sets,
+// another \ansicpg) gets the values' letters beyond ASCII as Unicode escapes
+// (\uN?), so they read the same.
 #include <cstdio>
 #include <filesystem>
 #include <string>

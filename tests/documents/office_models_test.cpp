@@ -69,7 +69,10 @@ TEST(CodePage, WhichHeadersReadValuesAsWindows1250) {
         bool cp1250;
     } cases[] = {
         {"{\\rtf1\\ansi\\ansicpg1250\\deff0\r\n{\\fonttbl{\\f0\\fcharset238 Arial;}}\r\n", true},
-        {"{\\rtf1\\ansi\\ansicpg1252\\deff0\r\n{\\fonttbl{\\f0\\fcharset238 Arial;}}\r\n", false},
+        {"{\\rtf1\\ansi\\ansicpg1252\\deff0\r\n{\\fonttbl{\\f0\\fcharset0 Arial;}}\r\n", false},
+        {"{\\rtf1\\ansi\\ansicpg1252\\deff0\r\n", false},
+        {"{\\rtf1\\ansi\\ansicpg1250\\deff0\r\n", true},
+        {"{\\rtf1\\ansi\\ansicpg1250\\deff0\r\n{\\fonttbl{\\f0\\fcharset0 Arial;}}\r\n", false},  // the fonts decide
         {"{\\rtf1\r\n", true},  // nothing declared: the program's own Windows-1250
         {"{\\rtf1\\ansi\\deff3\\adeflang1025\r\n{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}}\r\n",
          false},  // as LibreOffice saves
