@@ -55,11 +55,16 @@ bool RestoreModel(const ModelEntry& model, const std::filesystem::path& dataDir,
         const std::string_view* data = builtinData(model);
         if (!data) throw FileError("Modelul " + std::string(model.file) + " nu are o copie initiala.");
         writeFileAtomic(file, *data);
-        ExtractModels(dataDir, programDir);
     } catch (const std::exception& e) {
         messages.ask("Initializare Model", std::string("\nNu am putut reface modelul de listare!\n") + e.what(),
                      MessageKind::Error, kButtonOk);
         return false;
+    }
+    // Other models found missing are written as at start-up; one that
+    // cannot be written now is written at the next start.
+    try {
+        ExtractModels(dataDir, programDir);
+    } catch (const std::exception&) {
     }
     EditModel(model, dataDir, opener);
     return true;
