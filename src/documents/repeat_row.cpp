@@ -148,17 +148,22 @@ std::optional<std::string> repeatRowText(std::string_view text, std::string_view
         }
     }
     // Without row tags (LibreOffice writes none) the row is the
-    // "\trowd ... \row" that holds the marker.
-    const bool tagged = tagPos != std::string::npos;
-    if (!tagged) {
-        for (std::size_t i = m + 1; i-- > 0;) {
-            std::size_t limit = i == m ? lines[m].find(marker) : std::string::npos;
-            tagPos = lastControlWord(lines[i], limit, "\\trowd");
-            if (tagPos != std::string::npos) {
-                t = i;
-                break;
-            }
+    // "\trowd ... \row" that holds the marker; so it is too when the nearest
+    // tag belongs to a table before the row's own "\trowd".
+    std::size_t rowLine = m + 1, rowPos = std::string::npos;
+    for (std::size_t i = m + 1; i-- > 0;) {
+        std::size_t limit = i == m ? lines[m].find(marker) : std::string::npos;
+        rowPos = lastControlWord(lines[i], limit, "\\trowd");
+        if (rowPos != std::string::npos) {
+            rowLine = i;
+            break;
         }
+    }
+    bool tagged = tagPos != std::string::npos;
+    if (tagged && rowPos != std::string::npos && (rowLine > t || (rowLine == t && rowPos > tagPos))) tagged = false;
+    if (!tagged) {
+        t = rowLine;
+        tagPos = rowPos;
     }
     if (tagPos == std::string::npos) return std::nullopt;
     if (tagPos > 0) {

@@ -149,6 +149,11 @@ TEST(OfficeModels, RepeatRowWithoutRowTags) {
                   copy("1") + copy("2") + copy("3") +
                   "\\pard\\plain {\\loch Sfarsit}\n"
                   "\\par }");
+    // A tagged table before it does not lend its row tags.
+    const std::string tagged = "\\trowd \\irow0\\cellx3000\n\\pard\\intbl Titlu\\cell\\row\n";
+    std::optional<std::string> mixed = repeatRowText(tagged + kLibreOfficeTable, "[N*]", 2);
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(*mixed, tagged + *out);
     // A marker outside any table, or a row that never ends, is refused.
     EXPECT_FALSE(repeatRowText("{\\rtf1\n\\pard [N*]\\par\n}", "[N*]", 1));
     EXPECT_FALSE(repeatRowText("{\\rtf1\n\\trowd\\cellx3000\\pard\\intbl [N*]\\cell\n}", "[N*]", 1));  // no \row
