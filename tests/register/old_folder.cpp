@@ -175,7 +175,7 @@ DataPreparationServices TestServices::services() {
         return 0;
     };
     s.reloadAdminValues = [this](const Settings&) { ++reloads; };
-    s.recalculateAll = [this](store::Store& st, const Settings&, std::string_view) {
+    s.recalculateAll = [this](store::Store& st, const Settings&, std::string_view, const store::ParameterReader&) {
         ++recalculations;
         bool separated = false;
         for (const FieldDef& f : st.fieldsOf("Cereri")) separated = separated || iequalsAscii(f.name, "Despartita");

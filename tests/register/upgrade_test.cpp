@@ -23,7 +23,7 @@ Value day(int y, int m, int d) { return Value(Date{y, m, d}); }
 
 // A folder with every table at the current layout and VER set, so that only
 // column steps (and step 22) can run.
-fs::path currentFolder(const TempDir& tmp, const std::string& ver = "1.0167") {
+fs::path currentFolder(const TempDir& tmp, const std::string& ver = "10167") {
     const fs::path data = tmp / "Data";
     fs::create_directories(data);
     store::createMissingTables(data);
@@ -54,26 +54,53 @@ void expectCurrentLayouts(const fs::path& data) {
         EXPECT_EQ(layoutText(st.fieldsOf(t.name)), layoutText(*t.fields)) << t.name;
 }
 
-TEST(VersionSteps, ChosenFromTheStoredVersion) {
+// Keyed by CONST/VER as the file holds it: offices' folders hold the whole
+// number; "1.0167" is what earlier builds of this program wrote.
+TEST(VersionSteps, ChosenFromTheStoredText) {
     const std::vector<int> all = {2, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 24, 25, 29};
     const struct {
-        Fixed ver;
+        const char* ver;
+        std::int64_t version;
         std::vector<int> steps;
     } cases[] = {
-        {0, all},
-        {10016, {2, 3, 4, 5, 6, 7, 8, 11, 15, 16, 24, 25, 29}},
-        {10045, {3, 4, 5, 6, 7, 8, 16, 24, 25, 29}},
-        {10046, {3, 4, 5, 6, 7, 8, 24, 25, 29}},
-        {10096, {24, 25, 29}},
-        {10098, {24, 25, 29}},
-        {10099, {25, 29}},
-        {10100, {25, 29}},
-        {10102, {29}},
-        {10161, {29}},
-        {10162, {}},
-        {10167, {}},
+        {"", 0, all},
+        {"abc", 0, all},
+        {"10016", 10016, {2, 3, 4, 5, 6, 7, 8, 11, 15, 16, 24, 25, 29}},
+        {"10030", 10030, {2, 3, 4, 5, 6, 7, 8, 15, 16, 24, 25, 29}},
+        {"10045", 10045, {3, 4, 5, 6, 7, 8, 16, 24, 25, 29}},
+        {"10046", 10046, {3, 4, 5, 6, 7, 8, 24, 25, 29}},
+        {"10096", 10096, {24, 25, 29}},
+        {"10099", 10099, {25, 29}},
+        {"10100", 10100, {25, 29}},
+        {" 10100 ", 10100, {25, 29}},
+        {"10102", 10102, {29}},
+        {"10161", 10161, {29}},
+        {"10162", 10162, {}},
+        {"10167", 10167, {}},
+        {"1.0167", 10167, {}},
+        {"1.01", 10100, {25, 29}},
+        {"1.0098", 10098, {24, 25, 29}},
+        {"1", 10000, all},
     };
-    for (const auto& c : cases) EXPECT_EQ(store::versionSteps(c.ver), c.steps) << c.ver;
+    for (const auto& c : cases) {
+        EXPECT_EQ(store::storedSchemaVersion(c.ver), c.version) << '"' << c.ver << '"';
+        EXPECT_EQ(store::versionSteps(store::storedSchemaVersion(c.ver)), c.steps) << '"' << c.ver << '"';
+    }
+}
+
+// The version is rewritten as the whole number whatever form it was read in.
+TEST(Upgrade, VersionIsStoredAsTheWholeNumber) {
+    for (const char* ver : {"10100", "1.0167", "10167"}) {
+        SCOPED_TRACE(ver);
+        TempDir tmp;
+        const fs::path data = currentFolder(tmp, ver);
+        TestServices ts;
+        const DataPreparationResult r = prepare(data, ts);
+        EXPECT_EQ(r.upgrade.stepsRun, std::string(ver) == "10100" ? (std::vector<int>{1, 25, 29})
+                                                                  : std::vector<int>{1});
+        EXPECT_EQ(readFile(data / "QOR.set").find("VER=10167\r\n") != std::string::npos, true)
+            << readFile(data / "QOR.set");
+    }
 }
 
 TEST(Upgrade, BrandNewFolderGetsEveryTableAndSetC) {
@@ -101,7 +128,7 @@ TEST(Upgrade, BrandNewFolderGetsEveryTableAndSetC) {
     const Settings s(testPaths(data));
     for (const store::ParameterValue& p : store::parameterSet('C'))
         EXPECT_EQ(s.readSetting("CONST", p.key), p.text) << p.key;
-    EXPECT_EQ(s.readSetting("CONST", "VER"), "1.0167");
+    EXPECT_EQ(s.readSetting("CONST", "VER"), "10167");
     EXPECT_EQ(s.readSetting("ACTUALIZARE", "PASI"), "");
     EXPECT_EQ(s.readSetting("INDEX", "IDCERE"), "1");
 
@@ -115,7 +142,7 @@ TEST(Upgrade, BrandNewFolderGetsEveryTableAndSetC) {
 
 TEST(Upgrade, Version10100RunsOnlySetBWithRecalculationAndSetC) {
     TempDir tmp;
-    const fs::path data = currentFolder(tmp, "1.01");
+    const fs::path data = currentFolder(tmp, "10100");
     Settings s(testPaths(data));
     s.writeSetting("CONST", "SALARMINIM", "3700");
     {
@@ -255,7 +282,7 @@ TEST(Upgrade, NarrowObservationsWidenKeepingTheirText) {
 
 TEST(Upgrade, SchoolingCodesShiftAndTheUnderThreeRule) {
     TempDir tmp;
-    const fs::path data = currentFolder(tmp, "1.0098");
+    const fs::path data = currentFolder(tmp, "10098");
     struct Child {
         Value born, before;
         const char* after;

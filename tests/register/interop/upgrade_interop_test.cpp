@@ -81,7 +81,7 @@ TEST(UpgradeInterop, TableWrittenByPythonDbfUpgrades) {
     const fs::path data = tmp / "Data";
     fs::create_directories(data);
     store::createMissingTables(data);
-    Settings(testPaths(data)).writeSetting("CONST", "VER", "1.0167");
+    Settings(testPaths(data)).writeSetting("CONST", "VER", "10167");
     const fs::path fise = store::findTableFile(data, "FiseV");
     fs::remove(fise);
 
