@@ -41,10 +41,12 @@ std::vector<std::string> column(Store& st, const std::string& sql) {
     return out;
 }
 
+// Names without regard to case: offices' files (and python3-dbf) write them
+// in capitals.
 std::string layoutText(const store::FieldList& fields) {
     std::string out;
     for (const FieldDef& f : fields)
-        out += f.name + " " + f.type + std::to_string(f.width) + "." + std::to_string(f.decimals) + "\n";
+        out += asciiUpper(f.name) + " " + f.type + std::to_string(f.width) + "." + std::to_string(f.decimals) + "\n";
     return out;
 }
 

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 const DateTime kNow{{2024, 5, 28}, 10, 15, 3};
 
-// "name type width.decimals" lines as ogrinfo reports the fields of a table.
+// "NAME type width.decimals" lines as ogrinfo reports the fields of a table
+// (names in capitals: the old tables' own are, the added ones are not).
 std::string ogrFields(const fs::path& file, long long* featureCount) {
     std::string out;
     EXPECT_EQ(runCommand("ogrinfo -ro -so -al " + shellQuote(file.string()) + " 2>&1", &out), 0) << out;
@@ -35,7 +36,7 @@ std::string ogrFields(const fs::path& file, long long* featureCount) {
         if (!std::regex_match(line, m, field)) continue;
         const std::string type = m[2];
         // Dates are shown 10 wide whatever their stored width.
-        fields += std::string(m[1]) + " " + type + " " + (type == "Date" ? "-" : std::string(m[3]) + "." + std::string(m[4])) + "\n";
+        fields += asciiUpper(std::string(m[1])) + " " + type + " " + (type == "Date" ? "-" : std::string(m[3]) + "." + std::string(m[4])) + "\n";
     }
     return fields;
 }
@@ -49,7 +50,7 @@ std::string expectedFields(const store::FieldList& layout) {
         else if (f.type == 'D') type = "Date";
         else if (f.decimals > 0) type = "Real";
         else type = f.width < 10 ? "Integer" : "Integer64";
-        out += f.name + " " + type + " " +
+        out += asciiUpper(f.name) + " " + type + " " +
                (f.type == 'D' ? "-" : std::to_string(f.width) + "." + std::to_string(f.decimals)) + "\n";
     }
     return out;
