@@ -250,6 +250,7 @@ DataPreparationServices TestServices::services() {
         return 0;
     };
     s.reloadAdminValues = [this](const Settings&) { ++reloads; };
+    s.hasBuiltinModel = [this](std::string_view file) { return builtinModels.count(asciiLower(file)) > 0; };
     const auto real = standardPreparationServices({}).recalculateAll;
     s.recalculateAll = [this, real](store::Store& st, const Settings& settings, std::string_view user,
                                     const store::ParameterReader& read) {

@@ -4,6 +4,7 @@
 // never by our own writer.
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,8 @@ public:
 struct TestServices {
     int models = 0, reloads = 0, recalculations = 0;
     bool realCalculation = false;
+    // The model files (any case) the program has a built-in copy of.
+    std::set<std::string> builtinModels;
     RecordingMessages messages;
     RecordingOpener opener;
     DataPreparationServices services();

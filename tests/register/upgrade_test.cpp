@@ -1,6 +1,8 @@
 // The schema upgrade on folders of earlier layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/data_preparation.h"
 #include "core/text.h"
 #include "old_folder.h"
@@ -237,6 +239,89 @@ TEST(Upgrade, SeparatedHolderMigrationAndItsReport) {
         EXPECT_EQ(column(st, "SELECT AjutIncl || '/' || AjutFam || '/' || TAJUT FROM CereriOld ORDER BY IDCERE"),
                   (std::vector<std::string>{"10/5/15", "20/0/20", "0/20/20"}));
     }
+}
+
+// An office's folder without Despartita, RefuzaVMG and NrCopExcl: step
+// 20's recalculation waits for the columns but keeps the parameters in force
+// when step 20 came (set A when the version steps ran, step 16), so the
+// dispositions and snapshots get set A's amounts; step 25 then recalculates
+// the applications alone with set B; set C is in force at the end.
+//   app 1: one adult, income 100      set A 213/0/213   set B 246/0/246
+//   app 2: 2 adults 2 children, 600   set A 183/244/427 set B 265/270/535
+//   app 3: separated, 1 child, 0      set A 470/0/470   set B 519/0/519
+TEST(Upgrade, Step20CopiesTheAmountsOfTheParametersInForceThen) {
+    for (const char* ver : {"", "10030"}) {
+        SCOPED_TRACE(std::string("VER=") + ver);
+        TempDir tmp;
+        const fs::path data = tmp / "Data";
+        writeAmountsFolder(data);
+        if (*ver) writeFile(data / "QOR.set", std::string("[CONST]\r\nVER=") + ver + "\r\n");
+        TestServices ts;
+        ts.realCalculation = true;
+        const DataPreparationResult r = prepare(data, ts);
+        ASSERT_FALSE(r.mustStop) << (r.problems.empty() ? "" : r.problems.back());
+        const std::vector<int> withoutVer = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 20, 23, 24, 25, 27, 29};
+        std::vector<int> expected = withoutVer;
+        if (*ver) std::erase_if(expected, [](int s) { return s == 9 || s == 11; });  // 10030 has them
+        EXPECT_EQ(r.upgrade.stepsRun, expected);
+        EXPECT_EQ(ts.reloads, 3);         // sets A, B and C
+        EXPECT_EQ(ts.recalculations, 2);  // step 20's, then step 25's
+
+        // Dispositions 21-23 of approved and rejected applications, and
+        // their snapshots, with set A; the terminated one's (25) as issued.
+        const std::vector<std::string> setA = {"213/0/213", "183/244/427", "470/0/470", "100/50/150"};
+        EXPECT_EQ(amounts(data, "Dispozitii"), setA);
+        EXPECT_EQ(amounts(data, "CereriOld"), setA);
+        // Every application with set B (4 is pending, income 50).
+        EXPECT_EQ(amounts(data, "Cereri"),
+                  (std::vector<std::string>{"296/0/296", "246/0/246", "265/270/535", "519/0/519", "246/0/246"}));
+        const Settings s(testPaths(data));
+        for (const store::ParameterValue& p : store::parameterSet('C'))
+            EXPECT_EQ(s.readSetting("CONST", p.key), p.text) << p.key;
+        EXPECT_EQ(s.readSetting("CONST", "VER"), "10167");
+        EXPECT_EQ(s.readSetting("ACTUALIZARE", "PARAMETRI20"), "");
+        EXPECT_EQ(s.readSetting("ACTUALIZARE", "PASI"), "");
+    }
+}
+
+// Old model files (steps 3-8 and 19) are deleted only when the program has
+// their replacement; the others stay, and go when a build that has the
+// replacement starts.
+TEST(Upgrade, OldModelsWaitForTheirReplacement) {
+    TempDir tmp;
+    const fs::path data = currentFolder(tmp, "10090");
+    for (const char* m : {"ModelDeclaratie.rtf", "RefPrelungire.rtf", "DPRELUNGIREI.RTF", "Anexa10.rtf"})
+        writeFile(data / m, "{\\rtf1 modelul primariei}");
+    TestServices ts;
+    ts.builtinModels = {"refprelungire.rtf"};
+    DataPreparationResult r = prepare(data, ts);
+    EXPECT_EQ(r.upgrade.stepsRun, (std::vector<int>{1, 6, 7, 8, 24, 25, 29}));
+    EXPECT_EQ(r.upgrade.modelsDeleted, std::vector<std::string>{"RefPrelungire.rtf"});
+    EXPECT_EQ(r.upgrade.modelsWaiting, (std::vector<std::string>{"ModelDeclaratie.rtf", "DPrelungirei.rtf"}));
+    EXPECT_FALSE(fs::exists(data / "RefPrelungire.rtf"));
+    EXPECT_TRUE(fs::exists(data / "ModelDeclaratie.rtf"));
+    EXPECT_TRUE(fs::exists(data / "DPRELUNGIREI.RTF"));
+    EXPECT_TRUE(fs::exists(data / "Anexa10.rtf"));  // no step of 10090 deletes it
+    EXPECT_EQ(Settings(testPaths(data)).readSetting("ACTUALIZARE", "MODELE"), "ModelDeclaratie.rtf,DPrelungirei.rtf");
+
+    // Nothing new: they wait.
+    TestServices same;
+    same.builtinModels = ts.builtinModels;
+    r = prepare(data, same);
+    EXPECT_EQ(r.upgrade.modelsWaiting, (std::vector<std::string>{"ModelDeclaratie.rtf", "DPrelungirei.rtf"}));
+    EXPECT_TRUE(r.upgrade.modelsDeleted.empty());
+
+    // A build with DPrelungirei's replacement deletes it and writes the models.
+    TestServices later;
+    later.builtinModels = {"dprelungirei.rtf"};
+    r = prepare(data, later);
+    EXPECT_EQ(r.upgrade.stepsRun, std::vector<int>{1});
+    EXPECT_EQ(r.upgrade.modelsDeleted, std::vector<std::string>{"DPrelungirei.rtf"});
+    EXPECT_FALSE(fs::exists(data / "DPRELUNGIREI.RTF"));
+    EXPECT_TRUE(fs::exists(data / "ModelDeclaratie.rtf"));
+    EXPECT_EQ(later.models, 1 + 1);  // the start's, then after the deletion
+    EXPECT_EQ(Settings(testPaths(data)).readSetting("ACTUALIZARE", "MODELE"), "ModelDeclaratie.rtf");
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "Modele vechi sterse: DPrelungirei.rtf"), r.lines.end());
 }
 
 TEST(Upgrade, TextStatusColumnIsRecreatedAndZeroed) {
