@@ -271,11 +271,15 @@ DataPreparationServices TestServices::services() {
     return s;
 }
 
-void writeAmountsFolder(const fs::path& dir) {
+void writeAmountsFolder(const fs::path& dir) { writeAmountsFolder(dir, false); }
+
+void writeAmountsFolder(const fs::path& dir, bool nrCopExcl) {
     fs::create_directories(dir);
     auto file = [&](std::string_view t) { return dir / (std::string(t) + ".dbf"); };
-    const FieldList cereriLayout =
-        LayoutEdit("Cereri").remove("Despartita").remove("RefuzaVMG").remove("NrCopExcl").fields();
+    LayoutEdit edit("Cereri");
+    edit.remove("Despartita").remove("RefuzaVMG");
+    if (!nrCopExcl) edit.remove("NrCopExcl");
+    const FieldList cereriLayout = edit.fields();
     // 1: one adult, income 100 (Dfam 1, Vaj 100), no children.
     // 2: two adults, two children, income 600 (Dfam 2.5, Vaj 240), rejected.
     // 3: a separated holder with a child, no income (Dfam 1.5, Vaj 0).

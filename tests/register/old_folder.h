@@ -92,7 +92,10 @@ struct TestServices {
 // 27, and step 25 recalculates after it. Three applications with their
 // dispositions and snapshots (issued amounts 100/50/150 each), one pending
 // and one terminated (see old_folder.cpp for the households).
+// With nrCopExcl the applications have that column already: step 25's
+// recalculation can then run in its place, after step 20's.
 void writeAmountsFolder(const std::filesystem::path& dataDir);
+void writeAmountsFolder(const std::filesystem::path& dataDir, bool nrCopExcl);
 
 // "AjutIncl/AjutFam/TAJUT" (Cereri, CereriOld) or "AjutInc/AjutFam/QOR"
 // (Dispozitii) of every row, ordered by idDisp then IDCERE.

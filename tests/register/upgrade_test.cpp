@@ -250,11 +250,15 @@ TEST(Upgrade, SeparatedHolderMigrationAndItsReport) {
 //   app 2: 2 adults 2 children, 600   set A 183/244/427 set B 265/270/535
 //   app 3: separated, 1 child, 0      set A 470/0/470   set B 519/0/519
 TEST(Upgrade, Step20CopiesTheAmountsOfTheParametersInForceThen) {
-    for (const char* ver : {"", "10030"}) {
-        SCOPED_TRACE(std::string("VER=") + ver);
+    const struct {
+        const char* ver;
+        bool nrCopExcl;  // only RefuzaVMG is waited for: step 25 recalculates in its place
+    } cases[] = {{"", false}, {"10030", false}, {"", true}};
+    for (const auto& [ver, nrCopExcl] : cases) {
+        SCOPED_TRACE(std::string("VER=") + ver + (nrCopExcl ? ", with NrCopExcl" : ""));
         TempDir tmp;
         const fs::path data = tmp / "Data";
-        writeAmountsFolder(data);
+        writeAmountsFolder(data, nrCopExcl);
         if (*ver) writeFile(data / "QOR.set", std::string("[CONST]\r\nVER=") + ver + "\r\n");
         TestServices ts;
         ts.realCalculation = true;
@@ -263,6 +267,7 @@ TEST(Upgrade, Step20CopiesTheAmountsOfTheParametersInForceThen) {
         const std::vector<int> withoutVer = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 20, 23, 24, 25, 27, 29};
         std::vector<int> expected = withoutVer;
         if (*ver) std::erase_if(expected, [](int s) { return s == 9 || s == 11; });  // 10030 has them
+        if (nrCopExcl) std::erase(expected, 27);
         EXPECT_EQ(r.upgrade.stepsRun, expected);
         EXPECT_EQ(ts.reloads, 3);         // sets A, B and C
         EXPECT_EQ(ts.recalculations, 2);  // step 20's, then step 25's
