@@ -1,8 +1,9 @@
 #pragma once
 // The preparation of the data folder at every start, the same for the
 // program and for `qorctl upgrade`: load the administration values, create
-// the missing tables, trim the change log, write the missing model files, upgrade the schema, pack the
-// tables when the week changed, and set the id counters from the data.
+// the missing tables, trim the change log, write the missing model files,
+// upgrade the schema, pack the tables when the week changed, and set the id
+// counters from the data.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -68,8 +69,9 @@ struct DataPreparationResult {
 inline constexpr std::string_view kPreparationCaption = "Verificare baza de date";
 
 // Runs the preparation on paths.dataDir; the upgrade report and the icon go
-// to paths.programDir (nowhere when it is empty). user is written in the change-log lines; now gives the
-// week of the pack and the time of the log lines. Never throws: every
+// to paths.programDir (nowhere when it is empty). user is written in the
+// change-log lines; now gives the week of the pack and the time of the log
+// lines. Never throws: every
 // failure is shown through services.messages and listed in the result.
 DataPreparationResult prepareDataFolder(const SettingsPaths& paths, std::string_view user, const DateTime& now,
                                         const DataPreparationServices& services);

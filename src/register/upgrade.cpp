@@ -185,6 +185,8 @@ private:
     void recalculateStep20() {
         const auto kept =
             unpackParameters(settings_.readSetting(kUpgradeSection, kUpgradeStep20ParametersKey));
+        // A run left by a build that kept no parameters: those in force now.
+        if (kept.empty()) return recalculateNow();
         recalculate([&kept](std::string_view key) {
             auto it = kept.find(asciiLower(key));
             return it == kept.end() ? std::string() : it->second;
