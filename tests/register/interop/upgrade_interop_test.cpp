@@ -73,8 +73,8 @@ TEST(UpgradeInterop, OgrinfoSeesTheCurrentLayouts) {
     // The widened observations with their Romanian letters.
     std::string out;
     ASSERT_EQ(runCommand("ogrinfo -ro -al " + shellQuote(st.fileOf("FiseV").string()) + " 2>&1", &out), 0);
-    EXPECT_NE(out.find("Obs83 (String) = Locuinţă în stare bună"), std::string::npos) << out;
-    EXPECT_NE(out.find("Concluzii (String) = " + std::string(99, 'c') + "z"), std::string::npos);
+    EXPECT_NE(out.find("OBS83 (String) = Locuinţă în stare bună"), std::string::npos) << out;
+    EXPECT_NE(out.find("CONCLUZII (String) = " + std::string(99, 'c') + "z"), std::string::npos);
 }
 
 TEST(UpgradeInterop, TableWrittenByPythonDbfUpgrades) {
