@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,8 @@ struct OldFolderCase {
     const char* name;
     void (*write)(const fs::path&);
 };
+
+void PrintTo(const OldFolderCase& c, std::ostream* os) { *os << c.name; }
 
 class InterruptedUpgrade : public ::testing::TestWithParam<OldFolderCase> {};
 
