@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "admin/admin_checks.h"
 #include "core/settings.h"
 #include "register/codes.h"
 
@@ -60,6 +61,18 @@ void reloadCurrentAdminValues(const Settings& settings) {
     AdminValues values = *currentAdminValues();
     loadAdminValues(values, settings);
     setCurrentAdminValues(std::move(values));
+}
+
+std::string loadAdministration(const Settings& settings, const std::filesystem::path& home) {
+    std::string backup = settings.readMachineSetting("CALESALVARI");
+    if (backup.empty()) {
+        if (auto found = admin::findDefaultBackupFolder(admin::defaultBackupCandidates(home))) {
+            backup = found->string();
+            settings.writeMachineSetting("CALESALVARI", backup);
+        }
+    }
+    reloadCurrentAdminValues(settings);
+    return backup == "-" ? std::string() : backup;
 }
 
 }  // namespace qor

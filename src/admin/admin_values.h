@@ -5,6 +5,7 @@
 // without saving; documents, reports and the calculation read them from here,
 // not from the file, so a value changed by another workstation takes effect
 // after the next load.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -42,5 +43,12 @@ std::shared_ptr<const AdminValues> currentAdminValues();
 void setCurrentAdminValues(AdminValues values);
 // Loads from the settings over the current values and publishes the result.
 void reloadCurrentAdminValues(const Settings& settings);
+
+// The load of the start-up: the automatic backup folder first (when the
+// per-machine CALESALVARI is empty, the default folder under home, created
+// when missing, is stored there; "-" means switched off and stays), then
+// every value as reloadCurrentAdminValues. Returns the backup folder in force
+// (empty when none).
+std::string loadAdministration(const Settings& settings, const std::filesystem::path& home);
 
 }  // namespace qor

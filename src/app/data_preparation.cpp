@@ -4,7 +4,9 @@
 #include <system_error>
 
 #include "admin/admin_values.h"
+#include "core/files.h"
 #include "core/messages.h"
+#include "core/text.h"
 #include "calc/recalculation.h"
 #include "documents/model_files.h"
 #include "store/change_log.h"
@@ -23,16 +25,42 @@ std::string joined(const std::vector<std::string>& items) {
     return out;
 }
 
+// The models of the model table missing from the data folder, without the
+// icon (no program folder to put it in).
+int extractModelsOnly(const fs::path& dataDir) {
+    int written = 0;
+    std::error_code ec;
+    for (const ModelEntry& e : modelTable()) {
+        const fs::path p = dataDir / std::string(e.file);
+        if (fs::exists(p, ec)) continue;
+        if (!SaveModel(e.name, p)) throw FileError("Nu pot scrie " + p.string());
+        ++written;
+    }
+    return written;
+}
+
 }  // namespace
 
-DataPreparationServices standardPreparationServices() {
+DataPreparationServices standardPreparationServices(const fs::path& home) {
     DataPreparationServices s;
-    s.extractModels = [](const SettingsPaths& p) { return ExtractModels(p.dataDir, p.programDir); };
+    s.loadAdministration = [home](const Settings& settings) { loadAdministration(settings, home); };
+    s.extractModels = [](const SettingsPaths& p) {
+        return p.programDir.empty() ? extractModelsOnly(p.dataDir) : ExtractModels(p.dataDir, p.programDir);
+    };
+    s.hasBuiltinModel = [](std::string_view file) {
+        for (const ModelEntry& e : modelTable())
+            if (iequalsAscii(e.file, file)) return builtinData(e.name) != nullptr;
+        return false;
+    };
     s.reloadAdminValues = [](const Settings& settings) { reloadCurrentAdminValues(settings); };
-    s.recalculateAll = [](store::Store& st, const Settings& settings, std::string_view user) {
+    s.recalculateAll = [](store::Store& st, const Settings& settings, std::string_view user,
+                          const store::ParameterReader& read) {
+        // The loaded values, with every parameter that the reader gives as a number.
+        CalcParameters params = currentAdminValues()->parameters;
+        params.load(read);
         RecalcOptions o;
         o.user = std::string(user);
-        recalculateAll(st, settings, currentAdminValues()->parameters, o);
+        recalculateAll(st, settings, params, o);
     };
     return s;
 }
@@ -46,6 +74,15 @@ DataPreparationResult prepareDataFolder(const SettingsPaths& paths, std::string_
         if (stop) r.mustStop = true;
         if (services.messages) services.messages->ask(kPreparationCaption, text, MessageKind::Error, kButtonOk);
     };
+
+    // The administration values, read before the data folder is touched.
+    if (services.loadAdministration) {
+        try {
+            services.loadAdministration(settings);
+        } catch (const std::exception& e) {
+            problem(std::string("\nEroare la citirea datelor de administrare:\n") + e.what(), false);
+        }
+    }
 
     // The tables, then one store for everything after.
     std::unique_ptr<store::Store> st;
@@ -81,7 +118,10 @@ DataPreparationResult prepareDataFolder(const SettingsPaths& paths, std::string_
     if (services.extractModels) us.extractModels = [&] { services.extractModels(paths); };
     if (services.reloadAdminValues) us.reloadAdminValues = [&] { services.reloadAdminValues(settings); };
     if (services.recalculateAll)
-        us.recalculateAll = [&](store::Store& s) { services.recalculateAll(s, settings, user); };
+        us.recalculateAll = [&](store::Store& s, const store::ParameterReader& read) {
+            services.recalculateAll(s, settings, user, read);
+        };
+    us.hasBuiltinModel = services.hasBuiltinModel;
     us.opener = services.opener;
     us.checkpoint = services.checkpoint;
     r.upgrade = store::upgradeSchema(*st, settings, paths.programDir, us, user, now);
@@ -90,6 +130,10 @@ DataPreparationResult prepareDataFolder(const SettingsPaths& paths, std::string_
         for (int s : r.upgrade.stepsRun) steps.push_back(std::to_string(s));
         r.lines.push_back("Actualizare: pasii " + joined(steps));
     }
+    if (!r.upgrade.modelsDeleted.empty())
+        r.lines.push_back("Modele vechi sterse: " + joined(r.upgrade.modelsDeleted));
+    if (!r.upgrade.modelsWaiting.empty())
+        r.lines.push_back("Modele vechi pastrate pana la inlocuirea lor: " + joined(r.upgrade.modelsWaiting));
     for (const std::string& ig : r.upgrade.ignored) r.problems.push_back("Actualizare, trecut peste: " + ig);
     if (!r.upgrade.complete) {
         r.lines.push_back("Actualizare oprita" +

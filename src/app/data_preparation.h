@@ -1,8 +1,9 @@
 #pragma once
 // The preparation of the data folder at every start, the same for the
-// program and for `qorctl upgrade`: create the missing tables, trim the
-// change log, write the missing model files, upgrade the schema, pack the
-// tables when the week changed, and set the id counters from the data.
+// program and for `qorctl upgrade`: load the administration values, create
+// the missing tables, trim the change log, write the missing model files,
+// upgrade the schema, pack the tables when the week changed, and set the id
+// counters from the data.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,13 +22,20 @@ class Messages;
 class Progress;
 
 struct DataPreparationServices {
-    // Writes the missing model files (and the program's icon); returns how
-    // many were written.
+    // Loads the administration values at the start, before anything else
+    // (with the default automatic backup folder when none is stored).
+    std::function<void(const Settings&)> loadAdministration;
+    // Writes the missing model files (and the program's icon when a program
+    // folder is given); returns how many were written.
     std::function<int(const SettingsPaths&)> extractModels;
+    // Whether a model file of the data folder has a built-in copy.
+    std::function<bool(std::string_view file)> hasBuiltinModel;
     // Loads the current administration values again from the settings.
     std::function<void(const Settings&)> reloadAdminValues;
-    // Recalculates every application without asking.
-    std::function<void(store::Store&, const Settings&, std::string_view user)> recalculateAll;
+    // Recalculates every application without asking, with the parameter
+    // texts the reader gives.
+    std::function<void(store::Store&, const Settings&, std::string_view user, const store::ParameterReader&)>
+        recalculateAll;
     Messages* messages = nullptr;    // failures and the pack's warning; may be null
     Progress* progress = nullptr;    // the pack's ten tables; may be null
     DocumentOpener* opener = nullptr;  // the upgrade report; may be null
@@ -35,9 +43,10 @@ struct DataPreparationServices {
     std::function<void(int step, std::string_view point)> checkpoint;
 };
 
-// ExtractModels, the current administration values and the recalculation of
-// the whole register; messages, progress and opener are left to the caller.
-DataPreparationServices standardPreparationServices();
+// ExtractModels, the current administration values (the default backup
+// folder looked for in home) and the recalculation of the whole register;
+// messages, progress and opener are left to the caller.
+DataPreparationServices standardPreparationServices(const std::filesystem::path& home);
 
 struct DataPreparationResult {
     // One line per step that ran, Romanian, for qorctl and the tests.
@@ -59,9 +68,10 @@ struct DataPreparationResult {
 // The captions of the failure messages.
 inline constexpr std::string_view kPreparationCaption = "Verificare baza de date";
 
-// Runs the preparation on paths.dataDir; the upgrade report goes to
-// paths.programDir. user is written in the change-log lines; now gives the
-// week of the pack and the time of the log lines. Never throws: every
+// Runs the preparation on paths.dataDir; the upgrade report and the icon go
+// to paths.programDir (nowhere when it is empty). user is written in the
+// change-log lines; now gives the week of the pack and the time of the log
+// lines. Never throws: every
 // failure is shown through services.messages and listed in the result.
 DataPreparationResult prepareDataFolder(const SettingsPaths& paths, std::string_view user, const DateTime& now,
                                         const DataPreparationServices& services);

@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <system_error>
 
 #include "core/text.h"
@@ -29,11 +33,31 @@ Mode RunValues::mode() const {
 
 SettingsPaths RunValues::settingsPaths() const { return SettingsPaths{dataDir, localDataDir, programDir, machineFile}; }
 
-std::string workstationUser(std::string_view host, std::string_view user) {
-    std::string h = utf8Left(trim(host), 15);
+std::string accountName(std::string_view user) {
     std::string u = trim(user);
-    if (u.empty()) u = "Unknown";
-    return h + " - " + u;
+    if (!u.empty()) return u;
+    std::vector<char> buf(16384);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name)
+        u = trim(found->pw_name);
+    if (u.empty()) u = "uid " + std::to_string(::getuid());
+    return u;
+}
+
+std::filesystem::path userHome() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    std::vector<char> buf(16384);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+std::string workstationUser(std::string_view host, std::string_view user) {
+    return utf8Left(trim(host), 15) + " - " + accountName(user);
 }
 
 fs::path resolveProgramDir(const fs::path& exeDir, std::string_view qorHome, bool exeDirWritable,

@@ -66,8 +66,14 @@ struct RunValues {
 };
 
 // "computer - user": the computer name cut to 15 characters, " - ", the user
-// name ("Unknown" when empty).
+// name (when empty, the system account's name: accountName("")).
 std::string workstationUser(std::string_view host, std::string_view user);
+// The operator's account: user trimmed when not empty (USER), otherwise the
+// name of the process's system account, otherwise its number ("uid 1000").
+std::string accountName(std::string_view user);
+// The user's home folder: HOME, otherwise the system account's; empty when
+// neither is known.
+std::filesystem::path userHome();
 
 // ProgramDir: QOR_HOME when set; otherwise the executable's folder, or the
 // per-user data folder when the executable's folder is not writable.

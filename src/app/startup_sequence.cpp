@@ -217,7 +217,6 @@ StartupResult runStartupSequence(const StartupInput& in, StartupHooks& hooks) {
         }
     }
 
-    dataStep(hooks, r, "Eroare la citirea datelor de administrare", [&] { hooks.loadAdministration(v); });
     hooks.splashText("Verific baza de date ...");
     hooks.splashProgress(0, 0);
 

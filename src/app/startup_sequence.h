@@ -48,11 +48,14 @@ public:
         (void)archive, (void)dataDir;
         return false;
     }
+    // No longer called: the preparation below loads the administration
+    // values (the same call as `qorctl upgrade`).
     virtual void loadAdministration(const RunValues& v) { (void)v; }
-    // The preparation of the data folder (the same as `qorctl upgrade`). The
-    // sequence adds the messages, the splash window's bar as the progress and
-    // the opener below; the default is the standard services.
-    virtual DataPreparationServices preparationServices() { return standardPreparationServices(); }
+    // The preparation of the data folder (the same as `qorctl upgrade`),
+    // which first loads the administration values. The sequence adds the
+    // messages, the splash window's bar as the progress and the opener
+    // below; the default is the standard services.
+    virtual DataPreparationServices preparationServices() { return standardPreparationServices(userHome()); }
     // The message dialog for the preparation's messages; null shows them
     // through error().
     virtual Messages* messages() { return nullptr; }

@@ -1,5 +1,6 @@
 // qorctl demo: a realistic register for demonstrations and benchmarks.
 #include <ostream>
+#include <string>
 
 #include "admin/admin_values.h"
 #include "applications/demo_households.h"
@@ -8,6 +9,7 @@
 #include "cli/command.h"
 #include "store/dbf_table.h"
 #include "register/demo.h"
+#include "register/upgrade.h"
 #include "store/store.h"
 
 namespace qor::cli {
@@ -52,6 +54,9 @@ const Command kDemo{
             store::DemoSummary s = store::writeDemoRegister(a[0], o);
             // The amounts come from the calculation, with the folder's parameters.
             Settings settings(settingsPathsFor(a[0]));
+            // Tables at the current layouts: the program's start-up finds no
+            // upgrade step to run on them.
+            settings.writeSetting("CONST", "VER", std::to_string(store::kSchemaVersion));
             reloadCurrentAdminValues(settings);
             store::Store st(a[0]);
             // The households follow the member rules and their derived values.

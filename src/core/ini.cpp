@@ -84,7 +84,9 @@ std::optional<std::string> iniGet(std::string_view text, std::string_view sectio
     if (f.keyLine < 0) return std::nullopt;
     std::string_view k, v;
     keyValue(lines[static_cast<size_t>(f.keyLine)].body, k, v);
-    return std::string(v);
+    // Windows' profile functions drop the blanks around a value, and offices'
+    // files are written for them.
+    return std::string(trimView(v));
 }
 
 std::string iniSet(std::string_view text, std::string_view section, std::string_view key, std::string_view rawValue) {

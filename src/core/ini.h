@@ -1,7 +1,8 @@
 #pragma once
 // INI files as Windows writes them: "[section]" lines and "key=value" lines.
-// Sections and keys are compared without regard to case; values are kept
-// verbatim (bytes, no trimming after the '='). A write changes or adds one line
+// Sections and keys are compared without regard to case. A value reads as
+// Windows reads it, without the blanks and tabs around it; it is written as
+// given (bytes). A write changes or adds one line
 // and keeps every other line, including comments, blank lines, CRLF endings and
 // lines it cannot understand. Nothing is cached: each call reads the file.
 #include <filesystem>

@@ -302,7 +302,9 @@ DemoSummary writeDemoRegister(const fs::path& dataDir, const DemoOptions& o) {
         cer.set("RefuzaVMG", "");
         cer.set("Despartita", "");
         cer.set("NrD", approvalNr);
-        cer.set("DataD", Value::date(approvalNr ? std::optional<Date>(approvalDate) : std::nullopt));
+        // Without an approval, the application's own date (as the upgrade's
+        // step 22 would give it).
+        cer.set("DataD", approvalNr ? approvalDate : datac);
         cer.set("NRC", app);
         cer.set("DATAC", datac);
         cer.set("NUMES", surname);

@@ -24,7 +24,7 @@ namespace {
 
 struct VersionStep {
     int step;
-    Fixed below;  // runs when the stored VER is below this
+    std::int64_t below;  // runs when the stored VER is below this
 };
 
 constexpr VersionStep kVersionSteps[] = {
@@ -32,14 +32,46 @@ constexpr VersionStep kVersionSteps[] = {
     {9, 10016},  {11, 10026}, {15, 10045}, {16, 10046}, {24, 10099}, {25, 10102}, {29, 10162},
 };
 
-// Two more steps of our own, run after step 28 and before step 29: the
-// recalculation of steps 20 and 25 (and the amounts step 20 copies after
-// it) when it had to wait for the columns that the calculation reads.
+// Three more steps of our own, run after step 28 and before step 29, when
+// the recalculations of steps 20 and 25 had to wait for the columns that
+// the calculation reads (steps 23 and 27 add them):
+//   30: step 20's recalculation, with the parameters in force when step 20
+//       came (kept in ACTUALIZARE/PARAMETRI20);
+//   31: the amounts step 20 copies into dispositions and snapshots;
+//   32: step 25's recalculation, with the parameters in force then (set B).
+// Step 20's pair always runs before step 25's recalculation, so that the
+// dispositions get the amounts of step 20 and the applications those of
+// step 25.
 constexpr int kLateRecalculation = 30;
 constexpr int kLateAmounts = 31;
-constexpr int kLastStep = 31;
+constexpr int kLateRecalculation25 = 32;
+constexpr int kLastStep = 32;
 constexpr int kOrder[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                          17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 29};
+                          17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 32, 29};
+
+// Parameter texts kept as "KEY:text;KEY:text". A text holding ';' is no
+// number; it is kept as one that reads as none.
+std::string packParameters(const std::vector<std::pair<std::string, std::string>>& texts) {
+    std::string out;
+    for (const auto& [k, v] : texts) {
+        std::string t = v;
+        for (char& c : t)
+            if (c == ';') c = '?';
+        if (!out.empty()) out += ';';
+        out += k + ":" + t;
+    }
+    return out;
+}
+
+std::map<std::string, std::string> unpackParameters(std::string_view packed) {
+    std::map<std::string, std::string> out;
+    for (const std::string& part : split(packed, ';')) {
+        const std::size_t colon = part.find(':');
+        if (colon == std::string::npos) continue;
+        out[asciiLower(trim(part.substr(0, colon)))] = part.substr(colon + 1);
+    }
+    return out;
+}
 
 // The two steps whose row changes cannot run twice: a cut-off run is
 // recognised by their change-log line.
@@ -132,28 +164,53 @@ private:
             result_.ignored.push_back(std::string("modele: ") + e.what());
         }
     }
-    void deleteDataFile(std::string_view name);
+    fs::path dataFile(std::string_view name) const;
+    void deleteModel(std::string_view name);
+    void deleteArrivedModels();
     void parameterSet(char set);
-    void recalculate() {
-        if (services_.recalculateAll) services_.recalculateAll(store_);
+    // The calculation parameters' texts as section CONST holds them now.
+    std::vector<std::pair<std::string, std::string>> currentParameters() const {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const ParameterValue& p : store::parameterSet('A'))
+            out.emplace_back(std::string(p.key), settings_.readSetting("CONST", p.key));
+        return out;
+    }
+    void recalculate(const ParameterReader& read) {
+        if (services_.recalculateAll) services_.recalculateAll(store_, read);
         checkpoint("recalculare");
+    }
+    void recalculateNow() {
+        recalculate([this](std::string_view key) { return settings_.readSetting("CONST", key); });
+    }
+    void recalculateStep20() {
+        const auto kept =
+            unpackParameters(settings_.readSetting(kUpgradeSection, kUpgradeStep20ParametersKey));
+        // A run left by a build that kept no parameters: those in force now.
+        if (kept.empty()) return recalculateNow();
+        recalculate([&kept](std::string_view key) {
+            auto it = kept.find(asciiLower(key));
+            return it == kept.end() ? std::string() : it->second;
+        });
+    }
+    // Step 20's waiting recalculation and copy, when they are still due.
+    void runWaitingStep20() {
+        for (int s : {kLateRecalculation, kLateAmounts}) {
+            if (!pending_.count(s)) continue;
+            const int outer = current_;
+            current_ = s;
+            runStep(s);
+            current_ = outer;
+            pending_.erase(s);
+            savePending();
+        }
     }
 
     // The calculation reads columns that steps 23 and 27 add; on a folder
-    // that still lacks them the recalculation waits for them (step 30).
+    // that still lacks them the recalculation waits for them (steps 30-32).
     bool calculationReady() const {
         for (auto c : {"Despartita", "RefuzaVMG", "NrCopExcl"})
             if (!cols_.has("Cereri", c)) return false;
         return true;
-    }
-    bool recalculateOrWait() {
-        if (calculationReady()) {
-            recalculate();
-            return true;
-        }
-        pending_.insert(kLateRecalculation);
-        savePending();
-        return false;
     }
     void copyAmounts();
 
@@ -182,7 +239,7 @@ UpgradeResult Upgrade::run() {
     try {
         // Every version trigger from the stored number, then the current
         // version at once; the triggered steps are recorded before.
-        const Fixed stored = settings_.readNumber("CONST", "VER");
+        const std::int64_t stored = storedSchemaVersion(settings_.readSetting("CONST", "VER"));
         const std::vector<int> byVersion = versionSteps(stored);
         resumed_ = parseSteps(settings_.readSetting(kUpgradeSection, kUpgradePendingKey));
         pending_ = resumed_;
@@ -194,7 +251,7 @@ UpgradeResult Upgrade::run() {
             savePending();
             recorded_ = true;
         }
-        settings_.writeNumber("CONST", "VER", kSchemaVersion);
+        settings_.writeSetting("CONST", "VER", std::to_string(kSchemaVersion));
         checkpoint("versiune");
 
         // The column facts.
@@ -234,6 +291,8 @@ UpgradeResult Upgrade::run() {
         if (recorded_) {
             settings_.writeSetting(kUpgradeSection, kUpgradePendingKey, "");
             settings_.writeSetting(kUpgradeSection, kUpgradeMarkKey, "");
+            if (!settings_.readSetting(kUpgradeSection, kUpgradeStep20ParametersKey).empty())
+                settings_.writeSetting(kUpgradeSection, kUpgradeStep20ParametersKey, "");
         }
     } catch (const std::exception&) {
         // The steps are done; an entry left behind only makes the next start
@@ -270,12 +329,59 @@ bool Upgrade::stepDone(int step) {
     return store_.scalar("SELECT COUNT(*) FROM Log WHERE ACTIUNE = ?", {stepLogText(step, mark_)}).toInt() > 0;
 }
 
-void Upgrade::deleteDataFile(std::string_view name) {
+// The file of the data folder with that name in any case; empty when none.
+fs::path Upgrade::dataFile(std::string_view name) const {
     std::error_code ec;
-    const fs::path dir = store_.dataDir();
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (iequalsAscii(e.path().filename().string(), name)) fs::remove(e.path(), ec);
+    for (const auto& e : fs::directory_iterator(store_.dataDir(), ec))
+        if (iequalsAscii(e.path().filename().string(), name)) return e.path();
+    return {};
+}
+
+// An old model file goes only when the program can write its replacement;
+// otherwise it stays, and its name is kept until a build that has the
+// replacement deletes it (deleteArrivedModels).
+void Upgrade::deleteModel(std::string_view name) {
+    const fs::path file = dataFile(name);
+    if (file.empty()) return;
+    std::error_code ec;
+    if (services_.hasBuiltinModel && services_.hasBuiltinModel(name)) {
+        fs::remove(file, ec);
+        result_.modelsDeleted.emplace_back(name);
+        return;
     }
+    std::vector<std::string> waiting = split(settings_.readSetting(kUpgradeSection, kUpgradeWaitingModelsKey), ',');
+    for (const std::string& w : waiting)
+        if (iequalsAscii(trim(w), name)) return;
+    waiting.emplace_back(name);
+    std::string text;
+    for (const std::string& w : waiting)
+        if (!trim(w).empty()) text += (text.empty() ? "" : ",") + trim(w);
+    settings_.writeSetting(kUpgradeSection, kUpgradeWaitingModelsKey, text);
+    result_.modelsWaiting.emplace_back(name);
+}
+
+void Upgrade::deleteArrivedModels() {
+    const std::string kept = settings_.readSetting(kUpgradeSection, kUpgradeWaitingModelsKey);
+    if (trim(kept).empty()) return;
+    std::string still;
+    bool arrived = false;
+    for (const std::string& part : split(kept, ',')) {
+        const std::string name = trim(part);
+        if (name.empty()) continue;
+        const fs::path file = dataFile(name);
+        if (file.empty()) continue;  // gone meanwhile: nothing left to do
+        if (services_.hasBuiltinModel && services_.hasBuiltinModel(name)) {
+            std::error_code ec;
+            fs::remove(file, ec);
+            result_.modelsDeleted.push_back(name);
+            arrived = true;
+            continue;
+        }
+        still += (still.empty() ? "" : ",") + name;
+        result_.modelsWaiting.push_back(name);
+    }
+    if (still != kept) settings_.writeSetting(kUpgradeSection, kUpgradeWaitingModelsKey, still);
+    if (arrived) extractModels();
 }
 
 void Upgrade::parameterSet(char set) {
@@ -286,17 +392,20 @@ void Upgrade::parameterSet(char set) {
 
 void Upgrade::runStep(int step) {
     switch (step) {
-        case 1: step1(); break;
+        case 1:
+            step1();
+            deleteArrivedModels();
+            break;
         case 2: settings_.writeSetting("CONST", "SALARMINIM", "3500"); break;
         case 3:
-            for (auto n : {"Anexa10.rtf", "DAprobC.rtf", "DRespC.rtf"}) deleteDataFile(n);
+            for (auto n : {"Anexa10.rtf", "DAprobC.rtf", "DRespC.rtf"}) deleteModel(n);
             extractModels();
             break;
-        case 4: deleteDataFile("Anexa10.rtf"); extractModels(); break;
-        case 5: deleteDataFile("DMentinereC.rtf"); extractModels(); break;
-        case 6: deleteDataFile("ModelDeclaratie.rtf"); extractModels(); break;
-        case 7: deleteDataFile("RefPrelungire.rtf"); extractModels(); break;
-        case 8: deleteDataFile("DPrelungirei.rtf"); extractModels(); break;
+        case 4: deleteModel("Anexa10.rtf"); extractModels(); break;
+        case 5: deleteModel("DMentinereC.rtf"); extractModels(); break;
+        case 6: deleteModel("ModelDeclaratie.rtf"); extractModels(); break;
+        case 7: deleteModel("RefPrelungire.rtf"); extractModels(); break;
+        case 8: deleteModel("DPrelungirei.rtf"); extractModels(); break;
         case 9:
             // The snapshot table shares the layout; it is changed with it.
             cols_.change("Cereri", "VenitAgr", 10, 2);
@@ -335,7 +444,7 @@ void Upgrade::runStep(int step) {
         case 19:
             cols_.change("Cereri", "VenitLAj", 10, 4);
             cols_.change("CereriOld", "VenitLAj", 10, 4);
-            deleteDataFile("DAprobi.rtf");
+            deleteModel("DAprobi.rtf");
             extractModels();
             break;
         case 20: step20(); break;
@@ -379,7 +488,13 @@ void Upgrade::runStep(int step) {
         case 24: step24(); break;
         case 25:
             parameterSet('B');
-            recalculateOrWait();
+            if (calculationReady()) {
+                runWaitingStep20();
+                recalculateNow();
+            } else {
+                pending_.insert(kLateRecalculation25);
+                savePending();
+            }
             break;
         case 26:
             for (std::string_view t : {"Adulti", "AdultiOld"})
@@ -412,8 +527,9 @@ void Upgrade::runStep(int step) {
             rows([&] { return store_.exec("UPDATE Adeverinte SET Tip = 1 WHERE Tip IS NOT 1"); });
             break;
         case 29: parameterSet('C'); break;
-        case kLateRecalculation: recalculate(); break;
+        case kLateRecalculation: recalculateStep20(); break;
         case kLateAmounts: copyAmounts(); break;
+        case kLateRecalculation25: recalculateNow(); break;
         default: break;
     }
 }
@@ -465,13 +581,15 @@ void Upgrade::step12() {
 }
 
 void Upgrade::step20() {
-    const fs::path reportPath = programDir_ / std::string(kUpgradeReportName);
+    // Without a program folder the report is only returned.
+    const fs::path reportPath =
+        programDir_.empty() ? fs::path() : programDir_ / std::string(kUpgradeReportName);
     const bool hasFara = cols_.has("Cereri", "FaraVMG");
     std::error_code ec;
     // The first part of the report lists rows by a column this step drops;
     // the report is therefore written before anything changes, and a run
     // that was cut off after the drop keeps the report it wrote.
-    if (hasFara || !resumed_.count(20) || !fs::exists(reportPath, ec)) {
+    if (reportPath.empty() || hasFara || !resumed_.count(20) || !fs::exists(reportPath, ec)) {
         std::vector<std::string> lines;
         auto caseLine = [](const Row& r, std::string_view nume, std::string_view prenume) {
             const auto d = r.date("DATAC");
@@ -500,7 +618,12 @@ void Upgrade::step20() {
         }
         std::string text;
         for (const std::string& l : lines) text += l + "\n";
-        writeFileAtomic(reportPath, text);
+        if (!reportPath.empty()) writeFileAtomic(reportPath, text);
+        result_.reportLines = std::move(lines);
+    } else {
+        std::string text = readWholeFile(reportPath);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        result_.reportLines = split(text, '\n');
     }
     result_.report = reportPath;
     checkpoint("raport");
@@ -518,14 +641,19 @@ void Upgrade::step20() {
                    std::string("UPDATE CereriOld SET Despartita = 'X' WHERE Despartita IS NOT 'X' AND IDCERE IN ") +
                    holders);
     });
-    if (services_.opener) services_.opener->open(reportPath);
+    if (services_.opener && !reportPath.empty()) services_.opener->open(reportPath);
 
-    if (!recalculateOrWait()) {
-        pending_.insert(kLateAmounts);
-        savePending();
+    if (calculationReady()) {
+        recalculateNow();
+        copyAmounts();
         return;
     }
-    copyAmounts();
+    // The recalculation waits for the columns; it will use the parameters
+    // in force now, not those of the steps between.
+    settings_.writeSetting(kUpgradeSection, kUpgradeStep20ParametersKey, packParameters(currentParameters()));
+    pending_.insert(kLateRecalculation);
+    pending_.insert(kLateAmounts);
+    savePending();
 }
 
 // The new amounts of approved and rejected applications into their
@@ -582,7 +710,15 @@ void Upgrade::step24() {
 
 }  // namespace
 
-std::vector<int> versionSteps(Fixed storedVersion) {
+std::int64_t storedSchemaVersion(std::string_view text) {
+    const std::optional<Fixed> f = parseFixed(trim(text));
+    if (!f || *f <= 0) return 0;
+    // 1.0167 (an earlier build's form) is already version x 10000 once read.
+    if (*f % kFixedOne != 0 || *f < 100 * kFixedOne) return *f;
+    return *f / kFixedOne;
+}
+
+std::vector<int> versionSteps(std::int64_t storedVersion) {
     std::vector<int> out;
     for (const VersionStep& v : kVersionSteps)
         if (storedVersion < v.below) out.push_back(v.step);

@@ -8,12 +8,41 @@
 
 using namespace qor;
 
-TEST(Ini, CaseInsensitiveSectionsAndKeysVerbatimValues) {
-    std::string text = "[Const]\r\nUnitate= Primaria  X \r\n[INDEX]\r\nidFisa=12\r\n";
-    EXPECT_EQ(iniGet(text, "CONST", "UNITATE"), " Primaria  X ");
+TEST(Ini, CaseInsensitiveSectionsAndKeys) {
+    std::string text = "[Const]\r\nUnitate=Primaria  X\r\n[INDEX]\r\nidFisa=12\r\n";
+    EXPECT_EQ(iniGet(text, "CONST", "UNITATE"), "Primaria  X");
     EXPECT_EQ(iniGet(text, "index", "IDFISA"), "12");
     EXPECT_EQ(iniGet(text, "INDEX", "missing"), std::nullopt);
     EXPECT_EQ(iniGet(text, "nosection", "idFisa"), std::nullopt);
+}
+
+// Values read as Windows reads them: the blanks and tabs around them go, the
+// ones inside stay; a write puts the value as given.
+TEST(Ini, ValuesReadTrimmedAndWrittenAsGiven) {
+    const struct {
+        const char* line;
+        const char* read;
+    } cases[] = {
+        {"UNITATE= Primaria X ", "Primaria X"},
+        {"UNITATE=\tPrimaria  X\t", "Primaria  X"},
+        {"UNITATE =  Primaria", "Primaria"},
+        {"UNITATE=   ", ""},
+        {"UNITATE=", ""},
+        {"UNITATE=Primaria X", "Primaria X"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("[CONST]\r\n") + c.line + "\r\nVER=10100\r\n";
+        EXPECT_EQ(iniGet(text, "CONST", "UNITATE"), c.read) << c.line;
+        EXPECT_EQ(iniGet(text, "CONST", "VER"), "10100") << c.line;
+    }
+    EXPECT_EQ(iniSet("[CONST]\r\nUNITATE=x\r\n", "CONST", "UNITATE", " Primaria X "),
+              "[CONST]\r\nUNITATE= Primaria X \r\n");
+    EXPECT_EQ(iniSet("", "CONST", "LOCALIT", "\tBuzau "), "[CONST]\r\nLOCALIT=\tBuzau \r\n");
+
+    test::TempDir dir;
+    const auto f = dir / "QOR.set";
+    test::writeFile(f, "[CONST]\r\nUNITATE= Primaria Comunei Vadu Pasii \r\n");
+    EXPECT_EQ(iniRead(f, "CONST", "UNITATE"), "Primaria Comunei Vadu Pasii");
 }
 
 TEST(Ini, WriteKeepsEveryOtherLine) {

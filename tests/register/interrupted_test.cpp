@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
+#include <ostream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -63,31 +65,55 @@ bool worthCutting(std::size_t k, const std::string& point) {
 #endif
 }
 
-TEST(InterruptedUpgrade, EveryPointResumesToTheSameFolder) {
+// Both folders are upgraded with the program's own recalculation, so that
+// the amounts written by steps 20 and 25 (and copied into dispositions and
+// snapshots) are compared too, not only the tables' shape.
+struct OldFolderCase {
+    const char* name;
+    void (*write)(const fs::path&);
+};
+
+void PrintTo(const OldFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class InterruptedUpgrade : public ::testing::TestWithParam<OldFolderCase> {};
+
+TEST_P(InterruptedUpgrade, EveryPointResumesToTheSameFolder) {
     ScratchDir tmp;
+    // The folder as python3-dbf writes it, copied for every run.
+    const fs::path original = tmp / "original" / "Data";
+    GetParam().write(original);
+    auto freshCopy = [&](const fs::path& data) {
+        fs::create_directories(data);
+        fs::copy(original, data, fs::copy_options::recursive);
+    };
+
     // The uninterrupted upgrade, and the points where it can be cut off.
     const fs::path ref = tmp / "ref" / "Data";
-    writeOldFolder(ref);
+    freshCopy(ref);
     TestServices refServices;
+    refServices.realCalculation = true;
     std::vector<std::string> points;
     DataPreparationServices s = refServices.services();
     s.checkpoint = [&](int step, std::string_view point) {
         points.push_back(std::to_string(step) + " " + std::string(point));
     };
     ASSERT_FALSE(prepareDataFolder(testPaths(ref), "PC - ref", kNow, s).mustStop);
-    ASSERT_GT(points.size(), 40u);
+    ASSERT_GT(points.size(), 20u);
     const std::string expected = dumpTables(ref);
     const std::string expectedReport = readFile(ref.parent_path() / std::string(store::kUpgradeReportName));
+    std::map<std::string, std::vector<std::string>> expectedAmounts;
+    for (const char* t : {"Cereri", "CereriOld", "Dispozitii"}) expectedAmounts[t] = amounts(ref, t);
 
     for (std::size_t k = 1; k <= points.size(); ++k) {
         if (!worthCutting(k, points[k - 1])) continue;
         SCOPED_TRACE("cut off at step " + points[k - 1]);
         const fs::path data = tmp / ("run" + std::to_string(k)) / "Data";
-        writeOldFolder(data);
+        freshCopy(data);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             TestServices cs;
+            cs.realCalculation = true;
             std::size_t n = 0;
             DataPreparationServices c = cs.services();
             c.checkpoint = [&](int, std::string_view) {
@@ -101,18 +127,26 @@ TEST(InterruptedUpgrade, EveryPointResumesToTheSameFolder) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
         TestServices again;
+        again.realCalculation = true;
         const DataPreparationResult r = prepareDataFolder(testPaths(data), "PC - again", kNow, again.services());
         ASSERT_FALSE(r.mustStop) << (r.problems.empty() ? "" : r.problems.back());
+        for (const char* t : {"Cereri", "CereriOld", "Dispozitii"}) EXPECT_EQ(amounts(data, t), expectedAmounts[t]) << t;
         EXPECT_EQ(dumpTables(data), expected);
         EXPECT_EQ(readFile(data.parent_path() / std::string(store::kUpgradeReportName)), expectedReport);
         const Settings settings(testPaths(data));
         EXPECT_EQ(settings.readSetting("ACTUALIZARE", "PASI"), "");
+        EXPECT_EQ(settings.readSetting("ACTUALIZARE", "PARAMETRI20"), "");
         for (const store::ParameterValue& p : store::parameterSet('C'))
             EXPECT_EQ(settings.readSetting("CONST", p.key), p.text) << p.key;
         std::error_code ec;
         fs::remove_all(data.parent_path(), ec);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OldFolders, InterruptedUpgrade,
+                         ::testing::Values(OldFolderCase{"Oldest", writeOldFolder},
+                                           OldFolderCase{"Amounts", writeAmountsFolder}),
+                         [](const ::testing::TestParamInfo<OldFolderCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace qor::test

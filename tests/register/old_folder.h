@@ -1,8 +1,10 @@
 #pragma once
-// Data folders as earlier versions of the program left them, written by the
-// tests with our own table writer.
+// Data folders as earlier versions of the program left them. The tables are
+// written by python3-dbf (dBase III, Windows-1250), as offices' files are,
+// never by our own writer.
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +32,14 @@ private:
     store::FieldList fields_;
 };
 
-// Writes a table file; values missing from a row are empty.
+// Writes table files with python3-dbf (one run for all); values missing
+// from a row, or null, are left empty. An existing file is replaced.
+struct TableFixture {
+    std::filesystem::path file;
+    store::FieldList fields;
+    std::vector<FieldValues> rows;
+};
+void writeTables(const std::vector<TableFixture>& tables);
 void writeTable(const std::filesystem::path& file, const store::FieldList& fields,
                 const std::vector<FieldValues>& rows);
 
@@ -65,13 +74,32 @@ public:
 
 // Services for the tests: models, reloads and recalculations are counted;
 // the recalculation writes amounts made from the application id (10 x id
-// inclusion aid, 5 x id family aid, none for a separated holder).
+// inclusion aid, 5 x id family aid, none for a separated holder), or, with
+// realCalculation, is the program's own with the parameters it is given.
 struct TestServices {
     int models = 0, reloads = 0, recalculations = 0;
+    bool realCalculation = false;
+    // The model files (any case) the program has a built-in copy of.
+    std::set<std::string> builtinModels;
     RecordingMessages messages;
     RecordingOpener opener;
     DataPreparationServices services();
 };
+
+// A folder as an office's at a version without VER, whose applications are
+// already numeric in STARE (1 approved, 2 rejected) but lack Despartita,
+// RefuzaVMG and NrCopExcl: step 20's recalculation waits for steps 23 and
+// 27, and step 25 recalculates after it. Three applications with their
+// dispositions and snapshots (issued amounts 100/50/150 each), one pending
+// and one terminated (see old_folder.cpp for the households).
+// With nrCopExcl the applications have that column already: step 25's
+// recalculation can then run in its place, after step 20's.
+void writeAmountsFolder(const std::filesystem::path& dataDir);
+void writeAmountsFolder(const std::filesystem::path& dataDir, bool nrCopExcl);
+
+// "AjutIncl/AjutFam/TAJUT" (Cereri, CereriOld) or "AjutInc/AjutFam/QOR"
+// (Dispozitii) of every row, ordered by idDisp then IDCERE.
+std::vector<std::string> amounts(const std::filesystem::path& dataDir, std::string_view table);
 
 // The settings of a data folder used by the tests.
 SettingsPaths testPaths(const std::filesystem::path& dataDir);

@@ -1,6 +1,8 @@
 // The schema upgrade on folders of earlier layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/data_preparation.h"
 #include "core/text.h"
 #include "old_folder.h"
@@ -23,7 +25,7 @@ Value day(int y, int m, int d) { return Value(Date{y, m, d}); }
 
 // A folder with every table at the current layout and VER set, so that only
 // column steps (and step 22) can run.
-fs::path currentFolder(const TempDir& tmp, const std::string& ver = "1.0167") {
+fs::path currentFolder(const TempDir& tmp, const std::string& ver = "10167") {
     const fs::path data = tmp / "Data";
     fs::create_directories(data);
     store::createMissingTables(data);
@@ -41,10 +43,12 @@ std::vector<std::string> column(Store& st, const std::string& sql) {
     return out;
 }
 
+// Names without regard to case: offices' files (and python3-dbf) write them
+// in capitals.
 std::string layoutText(const store::FieldList& fields) {
     std::string out;
     for (const FieldDef& f : fields)
-        out += f.name + " " + f.type + std::to_string(f.width) + "." + std::to_string(f.decimals) + "\n";
+        out += asciiUpper(f.name) + " " + f.type + std::to_string(f.width) + "." + std::to_string(f.decimals) + "\n";
     return out;
 }
 
@@ -54,26 +58,53 @@ void expectCurrentLayouts(const fs::path& data) {
         EXPECT_EQ(layoutText(st.fieldsOf(t.name)), layoutText(*t.fields)) << t.name;
 }
 
-TEST(VersionSteps, ChosenFromTheStoredVersion) {
+// Keyed by CONST/VER as the file holds it: offices' folders hold the whole
+// number; "1.0167" is what earlier builds of this program wrote.
+TEST(VersionSteps, ChosenFromTheStoredText) {
     const std::vector<int> all = {2, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 24, 25, 29};
     const struct {
-        Fixed ver;
+        const char* ver;
+        std::int64_t version;
         std::vector<int> steps;
     } cases[] = {
-        {0, all},
-        {10016, {2, 3, 4, 5, 6, 7, 8, 11, 15, 16, 24, 25, 29}},
-        {10045, {3, 4, 5, 6, 7, 8, 16, 24, 25, 29}},
-        {10046, {3, 4, 5, 6, 7, 8, 24, 25, 29}},
-        {10096, {24, 25, 29}},
-        {10098, {24, 25, 29}},
-        {10099, {25, 29}},
-        {10100, {25, 29}},
-        {10102, {29}},
-        {10161, {29}},
-        {10162, {}},
-        {10167, {}},
+        {"", 0, all},
+        {"abc", 0, all},
+        {"10016", 10016, {2, 3, 4, 5, 6, 7, 8, 11, 15, 16, 24, 25, 29}},
+        {"10030", 10030, {2, 3, 4, 5, 6, 7, 8, 15, 16, 24, 25, 29}},
+        {"10045", 10045, {3, 4, 5, 6, 7, 8, 16, 24, 25, 29}},
+        {"10046", 10046, {3, 4, 5, 6, 7, 8, 24, 25, 29}},
+        {"10096", 10096, {24, 25, 29}},
+        {"10099", 10099, {25, 29}},
+        {"10100", 10100, {25, 29}},
+        {" 10100 ", 10100, {25, 29}},
+        {"10102", 10102, {29}},
+        {"10161", 10161, {29}},
+        {"10162", 10162, {}},
+        {"10167", 10167, {}},
+        {"1.0167", 10167, {}},
+        {"1.01", 10100, {25, 29}},
+        {"1.0098", 10098, {24, 25, 29}},
+        {"1", 10000, all},
     };
-    for (const auto& c : cases) EXPECT_EQ(store::versionSteps(c.ver), c.steps) << c.ver;
+    for (const auto& c : cases) {
+        EXPECT_EQ(store::storedSchemaVersion(c.ver), c.version) << '"' << c.ver << '"';
+        EXPECT_EQ(store::versionSteps(store::storedSchemaVersion(c.ver)), c.steps) << '"' << c.ver << '"';
+    }
+}
+
+// The version is rewritten as the whole number whatever form it was read in.
+TEST(Upgrade, VersionIsStoredAsTheWholeNumber) {
+    for (const char* ver : {"10100", "1.0167", "10167"}) {
+        SCOPED_TRACE(ver);
+        TempDir tmp;
+        const fs::path data = currentFolder(tmp, ver);
+        TestServices ts;
+        const DataPreparationResult r = prepare(data, ts);
+        EXPECT_EQ(r.upgrade.stepsRun, std::string(ver) == "10100" ? (std::vector<int>{1, 25, 29})
+                                                                  : std::vector<int>{1});
+        EXPECT_EQ(readFile(data / "QOR.set").find("VER=10167\r\n") != std::string::npos, true)
+            << readFile(data / "QOR.set");
+    }
 }
 
 TEST(Upgrade, BrandNewFolderGetsEveryTableAndSetC) {
@@ -101,7 +132,7 @@ TEST(Upgrade, BrandNewFolderGetsEveryTableAndSetC) {
     const Settings s(testPaths(data));
     for (const store::ParameterValue& p : store::parameterSet('C'))
         EXPECT_EQ(s.readSetting("CONST", p.key), p.text) << p.key;
-    EXPECT_EQ(s.readSetting("CONST", "VER"), "1.0167");
+    EXPECT_EQ(s.readSetting("CONST", "VER"), "10167");
     EXPECT_EQ(s.readSetting("ACTUALIZARE", "PASI"), "");
     EXPECT_EQ(s.readSetting("INDEX", "IDCERE"), "1");
 
@@ -115,7 +146,7 @@ TEST(Upgrade, BrandNewFolderGetsEveryTableAndSetC) {
 
 TEST(Upgrade, Version10100RunsOnlySetBWithRecalculationAndSetC) {
     TempDir tmp;
-    const fs::path data = currentFolder(tmp, "1.01");
+    const fs::path data = currentFolder(tmp, "10100");
     Settings s(testPaths(data));
     s.writeSetting("CONST", "SALARMINIM", "3700");
     {
@@ -210,6 +241,94 @@ TEST(Upgrade, SeparatedHolderMigrationAndItsReport) {
     }
 }
 
+// An office's folder without Despartita, RefuzaVMG and NrCopExcl: step
+// 20's recalculation waits for the columns but keeps the parameters in force
+// when step 20 came (set A when the version steps ran, step 16), so the
+// dispositions and snapshots get set A's amounts; step 25 then recalculates
+// the applications alone with set B; set C is in force at the end.
+//   app 1: one adult, income 100      set A 213/0/213   set B 246/0/246
+//   app 2: 2 adults 2 children, 600   set A 183/244/427 set B 265/270/535
+//   app 3: separated, 1 child, 0      set A 470/0/470   set B 519/0/519
+TEST(Upgrade, Step20CopiesTheAmountsOfTheParametersInForceThen) {
+    const struct {
+        const char* ver;
+        bool nrCopExcl;  // only RefuzaVMG is waited for: step 25 recalculates in its place
+    } cases[] = {{"", false}, {"10030", false}, {"", true}};
+    for (const auto& [ver, nrCopExcl] : cases) {
+        SCOPED_TRACE(std::string("VER=") + ver + (nrCopExcl ? ", with NrCopExcl" : ""));
+        TempDir tmp;
+        const fs::path data = tmp / "Data";
+        writeAmountsFolder(data, nrCopExcl);
+        if (*ver) writeFile(data / "QOR.set", std::string("[CONST]\r\nVER=") + ver + "\r\n");
+        TestServices ts;
+        ts.realCalculation = true;
+        const DataPreparationResult r = prepare(data, ts);
+        ASSERT_FALSE(r.mustStop) << (r.problems.empty() ? "" : r.problems.back());
+        const std::vector<int> withoutVer = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 20, 23, 24, 25, 27, 29};
+        std::vector<int> expected = withoutVer;
+        if (*ver) std::erase_if(expected, [](int s) { return s == 9 || s == 11; });  // 10030 has them
+        if (nrCopExcl) std::erase(expected, 27);
+        EXPECT_EQ(r.upgrade.stepsRun, expected);
+        EXPECT_EQ(ts.reloads, 3);         // sets A, B and C
+        EXPECT_EQ(ts.recalculations, 2);  // step 20's, then step 25's
+
+        // Dispositions 21-23 of approved and rejected applications, and
+        // their snapshots, with set A; the terminated one's (25) as issued.
+        const std::vector<std::string> setA = {"213/0/213", "183/244/427", "470/0/470", "100/50/150"};
+        EXPECT_EQ(amounts(data, "Dispozitii"), setA);
+        EXPECT_EQ(amounts(data, "CereriOld"), setA);
+        // Every application with set B (4 is pending, income 50).
+        EXPECT_EQ(amounts(data, "Cereri"),
+                  (std::vector<std::string>{"296/0/296", "246/0/246", "265/270/535", "519/0/519", "246/0/246"}));
+        const Settings s(testPaths(data));
+        for (const store::ParameterValue& p : store::parameterSet('C'))
+            EXPECT_EQ(s.readSetting("CONST", p.key), p.text) << p.key;
+        EXPECT_EQ(s.readSetting("CONST", "VER"), "10167");
+        EXPECT_EQ(s.readSetting("ACTUALIZARE", "PARAMETRI20"), "");
+        EXPECT_EQ(s.readSetting("ACTUALIZARE", "PASI"), "");
+    }
+}
+
+// Old model files (steps 3-8 and 19) are deleted only when the program has
+// their replacement; the others stay, and go when a build that has the
+// replacement starts.
+TEST(Upgrade, OldModelsWaitForTheirReplacement) {
+    TempDir tmp;
+    const fs::path data = currentFolder(tmp, "10090");
+    for (const char* m : {"ModelDeclaratie.rtf", "RefPrelungire.rtf", "DPRELUNGIREI.RTF", "Anexa10.rtf"})
+        writeFile(data / m, "{\\rtf1 modelul primariei}");
+    TestServices ts;
+    ts.builtinModels = {"refprelungire.rtf"};
+    DataPreparationResult r = prepare(data, ts);
+    EXPECT_EQ(r.upgrade.stepsRun, (std::vector<int>{1, 6, 7, 8, 24, 25, 29}));
+    EXPECT_EQ(r.upgrade.modelsDeleted, std::vector<std::string>{"RefPrelungire.rtf"});
+    EXPECT_EQ(r.upgrade.modelsWaiting, (std::vector<std::string>{"ModelDeclaratie.rtf", "DPrelungirei.rtf"}));
+    EXPECT_FALSE(fs::exists(data / "RefPrelungire.rtf"));
+    EXPECT_TRUE(fs::exists(data / "ModelDeclaratie.rtf"));
+    EXPECT_TRUE(fs::exists(data / "DPRELUNGIREI.RTF"));
+    EXPECT_TRUE(fs::exists(data / "Anexa10.rtf"));  // no step of 10090 deletes it
+    EXPECT_EQ(Settings(testPaths(data)).readSetting("ACTUALIZARE", "MODELE"), "ModelDeclaratie.rtf,DPrelungirei.rtf");
+
+    // Nothing new: they wait.
+    TestServices same;
+    same.builtinModels = ts.builtinModels;
+    r = prepare(data, same);
+    EXPECT_EQ(r.upgrade.modelsWaiting, (std::vector<std::string>{"ModelDeclaratie.rtf", "DPrelungirei.rtf"}));
+    EXPECT_TRUE(r.upgrade.modelsDeleted.empty());
+
+    // A build with DPrelungirei's replacement deletes it and writes the models.
+    TestServices later;
+    later.builtinModels = {"dprelungirei.rtf"};
+    r = prepare(data, later);
+    EXPECT_EQ(r.upgrade.stepsRun, std::vector<int>{1});
+    EXPECT_EQ(r.upgrade.modelsDeleted, std::vector<std::string>{"DPrelungirei.rtf"});
+    EXPECT_FALSE(fs::exists(data / "DPRELUNGIREI.RTF"));
+    EXPECT_TRUE(fs::exists(data / "ModelDeclaratie.rtf"));
+    EXPECT_EQ(later.models, 1 + 1);  // the start's, then after the deletion
+    EXPECT_EQ(Settings(testPaths(data)).readSetting("ACTUALIZARE", "MODELE"), "ModelDeclaratie.rtf");
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "Modele vechi sterse: DPrelungirei.rtf"), r.lines.end());
+}
+
 TEST(Upgrade, TextStatusColumnIsRecreatedAndZeroed) {
     TempDir tmp;
     const fs::path data = currentFolder(tmp);
@@ -255,7 +374,7 @@ TEST(Upgrade, NarrowObservationsWidenKeepingTheirText) {
 
 TEST(Upgrade, SchoolingCodesShiftAndTheUnderThreeRule) {
     TempDir tmp;
-    const fs::path data = currentFolder(tmp, "1.0098");
+    const fs::path data = currentFolder(tmp, "10098");
     struct Child {
         Value born, before;
         const char* after;

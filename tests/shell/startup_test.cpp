@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
+#include "admin/admin_values.h"
 #include "core/settings.h"
 #include "app/startup.h"
 #include "app/startup_sequence.h"
 #include "register/layouts.h"
+#include "store/store.h"
 #include "test_support.h"
 
 namespace qor::startup {
@@ -38,15 +42,22 @@ struct Recorder : StartupHooks {
         return unpackResult;
     }
     void splashProgress(int position, int maximum) override { bar.emplace_back(position, maximum); }
-    void loadAdministration(const RunValues&) override { calls.push_back("administration"); }
-    // The standard preparation, with the models and the recalculation recorded.
+    fs::path userHome;  // where the default backup folder is looked for; none when empty
+    // The standard preparation, with the administration, the models and the
+    // recalculation recorded.
     DataPreparationServices preparationServices() override {
-        DataPreparationServices s = standardPreparationServices();
+        DataPreparationServices s = standardPreparationServices(userHome);
+        s.loadAdministration = [this, load = s.loadAdministration](const Settings& st) {
+            calls.push_back("administration");
+            load(st);
+        };
         s.extractModels = [this](const SettingsPaths&) {
             calls.push_back("models");
             return 0;
         };
-        s.recalculateAll = [this](store::Store&, const Settings&, std::string_view) { calls.push_back("recalc"); };
+        s.recalculateAll = [this](store::Store&, const Settings&, std::string_view, const store::ParameterReader&) {
+            calls.push_back("recalc");
+        };
         s.checkpoint = checkpoint;
         return s;
     }
@@ -102,7 +113,7 @@ TEST_F(StartupFixture, LocalModePreparesTheDataFolder) {
     EXPECT_TRUE(p.pack.ran);
     EXPECT_TRUE(p.countersDone);
     const Settings data = machineSettings();
-    EXPECT_EQ(data.readSetting("CONST", "VER"), "1.0167");
+    EXPECT_EQ(data.readSetting("CONST", "VER"), "10167");
     EXPECT_EQ(data.readSetting("CONST", "LASTPACK"), std::to_string(weekNumber(Date{2024, 3, 25})));
     EXPECT_EQ(data.readSetting("INDEX", "IDCERE"), "1");
     // The pack's ten tables on the splash window's bar.
@@ -123,6 +134,33 @@ TEST_F(StartupFixture, LocalModePreparesTheDataFolder) {
     EXPECT_EQ(machineSettings().readMachineSetting("CALE"), home.string());
     EXPECT_EQ(machineSettings().readMachineSetting("VER"), "1.0167");
     EXPECT_EQ(machineSettings().readLocalSetting("101", "VER"), "1.0167");
+}
+
+// The administration values are loaded by the start-up itself, with the
+// default automatic backup folder stored when none is: the exit can offer the
+// backup without the administration screen ever being opened.
+TEST_F(StartupFixture, AdministrationValuesAndTheDefaultBackupFolderLoadAtStartUp) {
+    fs::create_directories(home / "Data");
+    test::writeFile(home / "Data" / "QOR.set", "[CONST]\r\nUNITATE= Primaria Comunei Vadu Pasii \r\nPAjInc1=500\r\n"
+                                               "VER=10167\r\n");
+    hooks.userHome = tmp / "ana";
+    StartupResult r = runStartupSequence(input(), hooks);
+    ASSERT_EQ(r.end, StartupEnd::RunMainWindow);
+    EXPECT_EQ(currentAdminValues()->unitate, "Primaria Comunei Vadu Pasii");
+    EXPECT_EQ(currentAdminValues()->parameters.text(CalcParam::PAjInc1), "500");
+    const fs::path backups = tmp / "ana" / "Salvari_Date";
+    EXPECT_TRUE(fs::is_directory(backups));
+    EXPECT_EQ(machineSettings().readMachineSetting("CALESALVARI"), backups.string());
+
+    // Switched off ("-") or chosen elsewhere, it stays as it is.
+    for (const std::string& stored : {std::string("-"), (tmp / "elsewhere").string()}) {
+        machineSettings().writeMachineSetting("CALESALVARI", stored);
+        Recorder again;
+        again.userHome = tmp / "ion";
+        ASSERT_EQ(runStartupSequence(input(), again).end, StartupEnd::RunMainWindow);
+        EXPECT_EQ(machineSettings().readMachineSetting("CALESALVARI"), stored);
+        EXPECT_FALSE(fs::exists(tmp / "ion" / "Salvari_Date"));
+    }
 }
 
 TEST_F(StartupFixture, NetworkModeNeedsEveryTable) {
@@ -339,12 +377,39 @@ TEST(StartupTexts, VersionCaptionAndUpdaterArguments) {
     EXPECT_EQ(versionText(10000), "1.0000");
     EXPECT_EQ(splashVersionLabel(), "ver. 1.0167");
     EXPECT_EQ(mainWindowCaption(), "Q.O.R.  ver.1.0167");
-    EXPECT_EQ(workstationUser("CALCULATORULMEU-LUNG", ""), "CALCULATORULMEU - Unknown");
+    EXPECT_EQ(workstationUser("CALCULATORULMEU-LUNG", " ana "), "CALCULATORULMEU - ana");
     EXPECT_EQ(updaterArguments(38, "  Focsani "), (std::vector<std::string>{"101", "1.0167", "38", "Focsani", "-"}));
     EXPECT_EQ(updaterArguments(0, ""), (std::vector<std::string>{"101", "1.0167", "0", "nespecificata", "-"}));
     EXPECT_EQ(resolveProgramDir("/opt/qor", "/home/ana/qor", false, "/home/ana/.local/share/QOR"), "/home/ana/qor");
     EXPECT_EQ(resolveProgramDir("/opt/qor", "", true, "/x"), "/opt/qor");
     EXPECT_EQ(resolveProgramDir("/opt/qor", "", false, "/x"), "/x");
+}
+
+// Without USER the operator is the system account, never "Unknown".
+TEST(StartupTexts, OperatorIsTheSystemAccountWhenUserIsUnset) {
+    const struct passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string account = pw->pw_name;
+    EXPECT_EQ(accountName(""), account);
+    EXPECT_EQ(accountName("   "), account);
+    EXPECT_EQ(accountName("ana"), "ana");
+    EXPECT_EQ(workstationUser("CALCULATORULMEU-LUNG", ""), "CALCULATORULMEU - " + account);
+
+    // qorctl writes the same name into the change log when USER is unset.
+    test::TempDir tmp;
+    const std::string cmd = "env -u USER QOR_MACHINE_SETTINGS=" + test::shellQuote((tmp / "m.ini").string()) +
+                            " HOME=" + test::shellQuote(tmp.path().string()) + " " +
+                            test::shellQuote(test::qorctlPath().string()) + " upgrade " +
+                            test::shellQuote((tmp / "Data").string());
+    std::string out;
+    ASSERT_EQ(test::runCommand(cmd, &out), 0) << out;
+    store::Store st(tmp / "Data");
+    const auto authors = st.query("SELECT DISTINCT UTILIZATOR FROM Log");
+    ASSERT_FALSE(authors.empty());
+    for (const store::Row& a : authors) {
+        EXPECT_NE(a.text("UTILIZATOR").find(" - "), std::string::npos);
+        EXPECT_EQ(a.text("UTILIZATOR").find("Unknown"), std::string::npos) << a.text("UTILIZATOR");
+    }
 }
 
 TEST(WeeklyPack, DueOncePerWeekNumber) {

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 const DateTime kNow{{2024, 5, 28}, 10, 15, 3};
 
-// "name type width.decimals" lines as ogrinfo reports the fields of a table.
+// "NAME type width.decimals" lines as ogrinfo reports the fields of a table
+// (names in capitals: the old tables' own are, the added ones are not).
 std::string ogrFields(const fs::path& file, long long* featureCount) {
     std::string out;
     EXPECT_EQ(runCommand("ogrinfo -ro -so -al " + shellQuote(file.string()) + " 2>&1", &out), 0) << out;
@@ -35,7 +36,7 @@ std::string ogrFields(const fs::path& file, long long* featureCount) {
         if (!std::regex_match(line, m, field)) continue;
         const std::string type = m[2];
         // Dates are shown 10 wide whatever their stored width.
-        fields += std::string(m[1]) + " " + type + " " + (type == "Date" ? "-" : std::string(m[3]) + "." + std::string(m[4])) + "\n";
+        fields += asciiUpper(std::string(m[1])) + " " + type + " " + (type == "Date" ? "-" : std::string(m[3]) + "." + std::string(m[4])) + "\n";
     }
     return fields;
 }
@@ -49,7 +50,7 @@ std::string expectedFields(const store::FieldList& layout) {
         else if (f.type == 'D') type = "Date";
         else if (f.decimals > 0) type = "Real";
         else type = f.width < 10 ? "Integer" : "Integer64";
-        out += f.name + " " + type + " " +
+        out += asciiUpper(f.name) + " " + type + " " +
                (f.type == 'D' ? "-" : std::to_string(f.width) + "." + std::to_string(f.decimals)) + "\n";
     }
     return out;
@@ -72,8 +73,8 @@ TEST(UpgradeInterop, OgrinfoSeesTheCurrentLayouts) {
     // The widened observations with their Romanian letters.
     std::string out;
     ASSERT_EQ(runCommand("ogrinfo -ro -al " + shellQuote(st.fileOf("FiseV").string()) + " 2>&1", &out), 0);
-    EXPECT_NE(out.find("Obs83 (String) = Locuinţă în stare bună"), std::string::npos) << out;
-    EXPECT_NE(out.find("Concluzii (String) = " + std::string(99, 'c') + "z"), std::string::npos);
+    EXPECT_NE(out.find("OBS83 (String) = Locuinţă în stare bună"), std::string::npos) << out;
+    EXPECT_NE(out.find("CONCLUZII (String) = " + std::string(99, 'c') + "z"), std::string::npos);
 }
 
 TEST(UpgradeInterop, TableWrittenByPythonDbfUpgrades) {
@@ -81,7 +82,7 @@ TEST(UpgradeInterop, TableWrittenByPythonDbfUpgrades) {
     const fs::path data = tmp / "Data";
     fs::create_directories(data);
     store::createMissingTables(data);
-    Settings(testPaths(data)).writeSetting("CONST", "VER", "1.0167");
+    Settings(testPaths(data)).writeSetting("CONST", "VER", "10167");
     const fs::path fise = store::findTableFile(data, "FiseV");
     fs::remove(fise);
 
