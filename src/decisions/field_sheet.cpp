@@ -17,6 +17,8 @@ int observationIndex(std::string_view field) {
     return -1;
 }
 
+bool fieldSheetAddAllowed(int stare) { return stare != 2 && stare != 6; }
+
 Date fieldSheetExpiry(const Date& dataF) { return addDays(addMonths(dataF, 6), -1); }
 
 std::vector<std::string> fieldSheetChoices(store::Store& store, std::string_view field) {
@@ -62,7 +64,8 @@ void loadFieldSheet(FieldSheetEditor& e, const Row& f) {
     e.per1 = periodDate(perioada, 11);
     bool anyMark = false;
     for (int c = 0; c < 8; ++c) {
-        e.marks[static_cast<std::size_t>(c)] = trim(f.text("C" + std::to_string(c + 1))) == "X";
+        static constexpr const char* kMarks[8] = {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8"};
+        e.marks[static_cast<std::size_t>(c)] = trim(f.text(kMarks[c])) == "X";
         anyMark = anyMark || e.marks[static_cast<std::size_t>(c)];
     }
     // A sheet kept with doubts and no chapter marked keeps its doubts.

@@ -58,6 +58,10 @@ void setFaraSuspiciuni(FieldSheetEditor& e, bool set);
 // the checks in order. A problem leaves the editor open.
 std::optional<FieldProblem> checkFieldSheet(FieldSheetEditor& e);
 
+// Sheets are added to an application in any state but rejected (2) and
+// terminated (6).
+bool fieldSheetAddAllowed(int stare);
+
 // ---- writes (each with its change-log line in one store transaction)
 
 // Adds the sheet of an application: a new idFisa, the row, "Adaugare Fisa

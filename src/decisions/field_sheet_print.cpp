@@ -1,4 +1,6 @@
 // "Listeaza Fisa": the sheet printed on the Anexa 10 model.
+#include <cstdio>
+
 #include "admin/admin_values.h"
 #include "core/fixed.h"
 #include "core/messages.h"
@@ -20,11 +22,21 @@ constexpr std::string_view kCaption = "Fisa de verificare in teren";
 // An amount with two decimals: "1000.00".
 std::string twoDecimals(Fixed v) {
     const Fixed r = fixedRoundTo(v, 2);
-    const bool neg = r < 0;
-    const Fixed a = neg ? -r : r;
-    std::string cents = std::to_string((a % kFixedOne) / 100);
-    if (cents.size() < 2) cents.insert(0, "0");
-    return (neg ? "-" : "") + std::to_string(a / kFixedOne) + "." + cents;
+    const Fixed a = r < 0 ? -r : r;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s%lld.%02lld", r < 0 ? "-" : "", static_cast<long long>(a / kFixedOne),
+                  static_cast<long long>((a % kFixedOne) / 100));
+    return buf;
+}
+
+// "[" + name + "]"
+std::string bracket(std::string_view name) {
+    std::string s;
+    s.reserve(name.size() + 2);
+    s += '[';
+    s += name;
+    s += ']';
+    return s;
 }
 
 }  // namespace
@@ -51,7 +63,7 @@ std::filesystem::path printFieldSheet(const ActionContext& ctx, long long idFisa
     rtf.AddReplace("[11]", trim(f->text("C1")) == "X" ? "NU" : "DA");
     rtf.AddReplace("[31]", trim(f->text("C3")) == "X" ? "NU" : "DA");
     for (std::string_view field : kObservationFields)
-        rtf.AddReplace("[" + std::string(field.substr(3)) + "]", trim(f->text(field)));
+        rtf.AddReplace(bracket(field.substr(3)), trim(f->text(field)));
     rtf.AddReplace("[91]", trim(f->text("Concluzii")));
     const std::size_t blank = op.find(' ');
     rtf.AddReplace("[NumeOp]", blank == std::string::npos ? op : op.substr(0, blank));
@@ -59,7 +71,7 @@ std::filesystem::path printFieldSheet(const ActionContext& ctx, long long idFisa
 
     if (c) {
         for (const char* field : {"CNPS", "ActS", "CISeriaS", "CINrS", "TelS", "MobilS"})
-            rtf.AddReplace("[" + std::string(field) + "]", trim(c->text(field)));
+            rtf.AddReplace(bracket(field), trim(c->text(field)));
         rtf.AddReplace("[AdresaS]", dispositionAddress(*c));
         const long long adults = c->integer("NrAdulti"), children = c->integer("NrCopii");
         rtf.AddReplace("[NrAd]", std::to_string(adults));

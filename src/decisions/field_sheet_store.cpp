@@ -116,7 +116,7 @@ std::vector<FieldSheetListRow> fieldSheetRows(store::Store& store, long long idC
         FieldSheetListRow row;
         row.idFisa = r.integer("idFisa");
         const std::optional<Date> exp = r.date("DataExp");
-        row.expirat = exp && today >= *exp ? "X" : "";
+        if (exp && today >= *exp) row.expirat.push_back('X');
         row.suspiciuni = trim(r.text("Suspiciuni"));
         row.nrF = r.integer("NrF");
         row.dataF = r.date("DataF");
