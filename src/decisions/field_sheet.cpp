@@ -1,10 +1,14 @@
 #include "decisions/field_sheet.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <unordered_set>
 
 #include "checks/sanitize.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "store/sql_functions.h"
 #include "store/store.h"
 
 namespace qor::decisions {
@@ -21,13 +25,40 @@ bool fieldSheetAddAllowed(int stare) { return stare != 2 && stare != 6; }
 
 Date fieldSheetExpiry(const Date& dataF) { return addDays(addMonths(dataF, 6), -1); }
 
+namespace {
+
+// The distinct non-blank texts, in the Romanian collation.
+std::vector<std::string> sortedChoices(std::unordered_set<std::string>& seen) {
+    std::vector<std::string> out(std::make_move_iterator(seen.begin()), std::make_move_iterator(seen.end()));
+    std::sort(out.begin(), out.end(),
+              [](const std::string& a, const std::string& b) { return store::compareRomanian(a, b) < 0; });
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::string> fieldSheetChoices(store::Store& store, std::string_view field) {
     const int i = observationIndex(field);
     if (i < 0) return {};
-    const std::string f(kObservationFields[static_cast<std::size_t>(i)]);
-    std::vector<std::string> out;
-    for (const Row& r : store.query("SELECT DISTINCT " + f + " AS T FROM FiseV WHERE TRIM(" + f + ") <> '' ORDER BY 1"))
-        out.push_back(r.text("T"));
+    return fieldSheetAllChoices(store)[static_cast<std::size_t>(i)];
+}
+
+std::array<std::vector<std::string>, 16> fieldSheetAllChoices(store::Store& store) {
+    // One pass over the sixteen columns; the few distinct texts are sorted
+    // afterwards.
+    std::string cols;
+    for (std::string_view f : kObservationFields) {
+        if (!cols.empty()) cols += ", ";
+        cols += f;
+    }
+    std::array<std::unordered_set<std::string>, 16> seen;
+    for (const Row& r : store.query("SELECT " + cols + " FROM FiseV"))
+        for (std::size_t i = 0; i < kObservationFields.size(); ++i) {
+            std::string t = trim(r[i].toText());
+            if (!t.empty()) seen[i].insert(std::move(t));
+        }
+    std::array<std::vector<std::string>, 16> out;
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = sortedChoices(seen[i]);
     return out;
 }
 
@@ -38,10 +69,8 @@ void prepareFieldSheet(FieldSheetEditor& e, store::Store& store, const Settings&
     e.dataF = today;
     e.dataExp = fieldSheetExpiry(today);
     e.per0 = e.per1 = today;
-    for (std::size_t i = 0; i < kObservationFields.size(); ++i) {
-        e.choices[i] = fieldSheetChoices(store, kObservationFields[i]);
-        e.observations[i].clear();
-    }
+    e.choices = fieldSheetAllChoices(store);
+    for (std::string& o : e.observations) o.clear();
     e.concluzii = std::string(kConfirmed);
 }
 

@@ -41,6 +41,8 @@ Date fieldSheetExpiry(const Date& dataF);
 // The distinct non-blank texts stored in one observation field of any sheet,
 // in Romanian alphabetical order.
 std::vector<std::string> fieldSheetChoices(store::Store& store, std::string_view field);
+// The same for the sixteen fields at once, by kObservationFields.
+std::array<std::vector<std::string>, 16> fieldSheetAllChoices(store::Store& store);
 
 // Before every add or edit: no doubts, no marks, NrF proposed from its
 // counter, dates today, the drop-downs refilled and emptied, the default

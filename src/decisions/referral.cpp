@@ -168,25 +168,63 @@ ReferralOutcome printReferralList(const ActionContext& ctx, ReferralKind kind, c
     const ReferralKindInfo& k = referralKind(kind);
     ReferralOutcome out;
     const std::string cond = kind == ReferralKind::Aprobare ? "TAJUT > 0" : "TAJUT = 0";
-    const store::Rows rows = ctx.store.query("SELECT * FROM Cereri WHERE STARE = 0 AND " + cond +
+    // Only the columns a list referral names: the rows of a whole register
+    // are read at once.
+    const store::Rows rows = ctx.store.query(
+        "SELECT IDCERE, NRC, DATAC, NUMES, PRENUMES, CNPS, LocalitS, JudetS, StrS, StrNrS, BlocS, ScaraS, EtajS, "
+        "AptS, TAJUT FROM Cereri WHERE STARE = 0 AND " + cond +
                                                  " AND NRC >= ? AND NRC <= ? ORDER BY DATAC, NRC",
                                              Params{Value(range.nrC0), Value(range.nrC1)});
     TRTFReplace rtf(&ctx.opener);
     if (!startDocument(rtf, ctx, kCaption, k.model, "Referat")) return out;
-    const long long first = referralFirstNumber(params);
-    long long number = first;
+    long long number = referralFirstNumber(params);
+    // The names every referral of the list shares.
+    const std::string judet = ctx.admin.judetName(), dataRef = formatDate(params.dataRef),
+                      lunaStart = formatMonthYear(params.dataStart), dataStart = formatDate(params.dataStart);
+    // The columns by their place in the SELECT above.
+    enum { kId, kNrc, kDatac, kNume, kPrenume, kCnp, kLocalit, kJudet, kStr };
+    static constexpr const char* kAddress[] = {" str.", " nr.", " bl.", " sc.", " et.", " ap."};
+    std::string address;
     ctx.progress.start(kCaption, static_cast<int>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& c = rows[i];
-        addOffice(rtf, ctx.admin);
-        addDialog(rtf, number, params);
-        addApplicant(rtf, c, false);
+        rtf.AddReplace("[JUDET]", judet);
+        rtf.AddReplace("[UNITATE]", ctx.admin.unitate);
+        rtf.AddReplace("[PRIMAR]", ctx.admin.primar);
+        rtf.AddReplace("[Referent]", ctx.admin.operatorName);
+        rtf.AddReplace("[NrRef]", std::to_string(number));
+        rtf.AddReplace("[DataRef]", dataRef);
+        rtf.AddReplace("[LunaStart]", lunaStart);
+        rtf.AddReplace("[DataStart]", dataStart);
+        rtf.AddReplace("[Motiv]", params.motiv);
+        const std::string cnp = trim(c[kCnp].toText());
+        rtf.AddReplace("[NUMES]", trimView(c[kNume].toText()));
+        rtf.AddReplace("[PRENUMES]", trimView(c[kPrenume].toText()));
+        rtf.AddReplace("[CNPS]", cnp);
+        rtf.AddReplace("[NrC]", c[kNrc].toText());
+        rtf.AddReplace("[DataC]", dateText(c[kDatac].toDate()));
+        const std::string localit = trim(c[kLocalit].toText());
+        rtf.AddReplace("[LocalitS]", localit);
+        rtf.AddReplace("[JudetS]", trimView(c[kJudet].toText()));
+        address.assign("loc.");
+        address += localit;
+        for (int a = 0; a < 6; ++a) {
+            const std::string part = trim(c[static_cast<std::size_t>(kStr + a)].toText());
+            if (part.empty()) continue;
+            address += kAddress[a];
+            address += part;
+        }
+        rtf.AddReplace("[AdresaS]", trimView(address));
+        rtf.AddReplace("[TAjut]", std::to_string(c[kStr + 6].toInt()));
+        const AddressForms f = addressForms(cnp);
+        rtf.AddReplace("[dlui]", f.dlui);
+        rtf.AddReplace("[domiciliat]", f.domiciliat);
         // The page break comes from NewPage alone: a break in the body as
         // well would leave an empty page between two referrals.
         rtf.AddReplace("[page]", " ");
         rtf.AppendBody();
         if (i + 1 < rows.size()) rtf.NewPage();
-        out.referrals.push_back({number, c.integer("IDCERE"), c.integer("NRC")});
+        out.referrals.push_back({number, c[kId].toInt(), c[kNrc].toInt()});
         ++number;
         ctx.progress.step();
     }
