@@ -31,7 +31,8 @@ const Command kReferat{
     "  --data-start zz.ll.aaaa data de la care se propune (implicit azi)\n"
     "  --motiv TEXT          motivul (respingere, suspendare, incetare, prelungire)\n"
     "  --data \"zz.ll.aaaa hh:mm\"  ceasul: azi si ora din istoric\n"
-    "  --operator NUME       autorul randului din istoric\n"
+    "  --operator NUME       referentul din referat si autorul randului din istoric\n"
+    "                        (implicit CONST/OPERATOR si statia de lucru)\n"
     "  --model FISIER        alt model decat cel din DATADIR\n"
     "\n"
     "Modelul lipsa din DATADIR este scris mai intai din copia interna. DOCUMENT nu\n"
@@ -124,6 +125,8 @@ int runReferat(const Args& args, Io& io) {
         Settings settings(settingsPathsFor(dataDir));
         AdminValues admin;
         loadAdminValues(admin, settings);
+        // The operator named on the referrals ([Referent]) is the one of this run.
+        if (o.operatorName) admin.operatorName = *o.operatorName;
         store::Store store(dataDir);
         action::Answers messages(io.out, o.answers);
         action::PrintedProgress progress(io.out);

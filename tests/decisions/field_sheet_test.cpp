@@ -210,10 +210,13 @@ TEST_F(FieldSheetTest, PrintFillsEveryName) {
              "Conturi = ' ', AjutIncl = 0, AjutFam = 310, ActS = 'CI', CISeriaS = 'XB', CINrS = '123456', "
              "TelS = '0263111', MobilS = '0740111'");
     addSheet(1, 5, "2024-03-15", "2024-09-14", "X", "01.03.2024-10.03.2024", "X", "Două camere");
-    db->exec("UPDATE FiseV SET C3 = 'X', Operator = 'Pop Ana Maria'");
+    db->exec("UPDATE FiseV SET C3 = 'X', Operator = 'Pop Ana Maria', Obs12 = 'a', Obs23 = 'b', Obs32 = 'c', "
+             "Obs41 = 'd', Obs42 = 'e', Obs51 = 'f', Obs52 = 'g', Obs61 = 'h', Obs62 = 'i', Obs71 = 'j', "
+             "Obs72 = 'k', Obs81 = 'l', Obs82 = 'm', Obs83 = 'n'");
     const std::vector<std::string> model = {
         "[Nrc]|[DataC]|[NumeS]|[PrenumeS]|[DataF]|[Operator]|[perioada]",
         "[11]|[31]|[21]|[22]|[91]|[NumeOp]|[PrenumeOp]",
+        "[12]|[23]|[32]|[41]|[42]|[51]|[52]|[61]|[62]|[71]|[72]|[81]|[82]|[83]",
         "[CNPS]|[ActS]|[CISeriaS]|[CINrS]|[TelS]|[MobilS]|[AdresaS]",
         "[NrAd]|[NrCop]|[NrMembri]|[DFam]|[TVenit]|[VenitAgr]|[VAj]",
         "[DetineB]|[DetineL]|[DepasesteL]|[Da1]|[Da2]"};
@@ -228,7 +231,7 @@ TEST_F(FieldSheetTest, PrintFillsEveryName) {
                              "DA|NU|Două camere|..........|Se confirma situatia declarata.|Pop|Ana Maria",
                              "1800101060012|CI|XB|123456|0263111|0740111|str.Principală nr.12 loc.\\'aaieu "
                              "jud.Bistriţa-Năsăud",
-                             "2|3|5|3|1000.00|12.50|333.3333", "Detine|nu detine|nu depaseste|NU|DA"})
+                             "2|3|5|3|1000.00|12.50|333.3333", "a|b|c|d|e|f|g|h|i|j|k|l|m|n", "Detine|nu detine|nu depaseste|NU|DA"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_TRUE(logTexts().empty());
 }

@@ -181,6 +181,20 @@ TEST_F(ReferralTest, MissingModelIsReportedAndTheCounterStaysAdvanced) {
     EXPECT_TRUE(opener.opened.empty());
 }
 
+TEST_F(ReferralTest, NoFreeDocumentNameIsReported) {
+    addApplication({.id = 1, .idDisp = 3, .stare = 1, .nrc = 12, .tajut = 300});
+    writeModel("RefMentinere.rtf", {"[NrRef] [NumeS]"});
+    qor::test::writeFile(dir / "not-a-folder", "x");
+    ActionContext ctx = context();
+    ctx.programDir = dir / "not-a-folder";
+    const ReferralParams p = confirmed(ReferralKind::Mentinere, "4");
+    EXPECT_FALSE(printSingleReferral(ctx, ReferralKind::Mentinere, 1, p).printed);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, "Referate");
+    EXPECT_EQ(messages.shown[0].text, "\nNu pot scrie documentul in folderul Temp!");
+    EXPECT_TRUE(logTexts().empty());
+}
+
 TEST_F(ReferralTest, ChangeOfHolderWithTheSameHolderIsRefused) {
     addApplication({.id = 1, .idDisp = 3, .stare = 1, .nrc = 12, .cnp = "2750505060011", .tajut = 300});
     addApplication({.id = 1, .idDisp = 3, .stare = 1, .nrc = 12, .cnp = "2750505060011", .tajut = 300}, "CereriOld");
