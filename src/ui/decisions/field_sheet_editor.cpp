@@ -179,7 +179,7 @@ void AddFisaDialog::showMarks() {
     showing_ = false;
 }
 
-void AddFisaDialog::show(const FieldSheetEditor& e) {
+void AddFisaDialog::display(const FieldSheetEditor& e) {
     showing_ = true;
     HeaderL->setText(qs(e.header));
     NrF->setText(qs(e.nrF));
@@ -215,7 +215,7 @@ QWidget* AddFisaDialog::control(const std::string& field) const {
 
 bool AddFisaDialog::edit(FieldSheetEditor& editor) {
     e_ = &editor;
-    show(editor);
+    display(editor);
     NrF->setFocus();
     const bool saved = exec() == QDialog::Accepted;
     e_ = nullptr;

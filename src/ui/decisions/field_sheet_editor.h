@@ -42,7 +42,7 @@ public:
     QPushButton* CloseBut = nullptr;
 
 private:
-    void show(const decisions::FieldSheetEditor& e);  // the editor into the widgets
+    void display(const decisions::FieldSheetEditor& e);  // the editor into the widgets
     void take();                                      // the widgets into the editor
     void showMarks();
     QWidget* control(const std::string& field) const;
