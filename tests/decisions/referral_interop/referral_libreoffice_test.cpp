@@ -93,7 +93,8 @@ protected:
                                           " --data '04.03.2025 10:00' 2>&1",
                                       &out);
             EXPECT_EQ(rc, 0) << d.args << "\n" << out;
-            files += " " + shellQuote((*dir_ / (std::string(d.stem) + ".rtf")).string());
+            files += ' ';
+            files += shellQuote((*dir_ / (std::string(d.stem) + ".rtf")).string());
         }
         const std::string soffice = "cd " + shellQuote(dir_->path().string()) +
                                     " && soffice -env:UserInstallation=file://" + (*dir_ / "profile").string() +
