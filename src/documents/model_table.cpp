@@ -29,7 +29,16 @@ constexpr OtherBuiltin kOther[] = {
 const std::vector<ModelEntry>& modelTable() {
     // A model joins this table together with the documents that use it, and
     // its file under models/ with it.
-    static const std::vector<ModelEntry> table = {};
+    static const std::vector<ModelEntry> table = {
+        {"ANEXA10", "Anexa10.rtf", "Anexa 10 - Fisa de verificare in teren", "rtf/Anexa10.rtf"},
+        {"REFAPROBARE", "RefAprobare.rtf", "Referate / Aprobare", "rtf/RefAprobare.rtf"},
+        {"REFRESPINGERE", "RefRespingere.rtf", "Referate / Respingere", "rtf/RefRespingere.rtf"},
+        {"REFMODIFICARE", "RefModificare.rtf", "Referate / Modificare titular", "rtf/RefModificare.rtf"},
+        {"REFMENTINERE", "RefMentinere.rtf", "Referate / Mentinere", "rtf/RefMentinere.rtf"},
+        {"REFSUSPENDARE", "RefSuspendare.rtf", "Referate / Suspendare", "rtf/RefSuspendare.rtf"},
+        {"REFPRELUNGIRE", "RefPrelungire.rtf", "Referate / Prelungire", "rtf/RefPrelungire.rtf"},
+        {"REFINCETARE", "RefIncetare.rtf", "Referate / Incetare", "rtf/RefIncetare.rtf"},
+    };
     return table;
 }
 

@@ -250,8 +250,13 @@ TEST(BuiltinModels, RestoreReplacesTheOfficeModelWhole) {
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], data / "Test.rtf");
     EXPECT_EQ(yes.captions.size(), 1u);  // the question only
+    // Besides the restored model, only the table's models written out by the restore.
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(data.path())) files += e.is_regular_file() ? 1 : 0;
+    for (const auto& e : std::filesystem::directory_iterator(data.path())) {
+        bool tableModel = false;
+        for (const ModelEntry& m : modelTable()) tableModel = tableModel || e.path().filename() == m.file;
+        files += e.is_regular_file() && !tableModel ? 1 : 0;
+    }
     EXPECT_EQ(files, 1) << "no temporary file is left";
 }
 
@@ -284,8 +289,13 @@ TEST(BuiltinModels, RestoreThatCannotWriteKeepsTheModelAndShowsWhy) {
     EXPECT_EQ(yes.buttonSets[1], kButtonOk);
     EXPECT_EQ(yes.texts[1].rfind("\nNu am putut reface modelul de listare!\n", 0), 0u) << yes.texts[1];
     EXPECT_NE(yes.texts[1].find("Test.rtf"), std::string::npos) << "the reason names the file";
+    // Besides the restored model, only the table's models written out by the restore.
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(data.path())) files += e.is_regular_file() ? 1 : 0;
+    for (const auto& e : std::filesystem::directory_iterator(data.path())) {
+        bool tableModel = false;
+        for (const ModelEntry& m : modelTable()) tableModel = tableModel || e.path().filename() == m.file;
+        files += e.is_regular_file() && !tableModel ? 1 : 0;
+    }
     EXPECT_EQ(files, 1) << "no temporary file is left";
 }
 
