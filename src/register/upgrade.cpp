@@ -346,7 +346,10 @@ void Upgrade::deleteModel(std::string_view name) {
     std::error_code ec;
     if (services_.hasBuiltinModel && services_.hasBuiltinModel(name)) {
         fs::remove(file, ec);
-        result_.modelsDeleted.emplace_back(name);
+        // A later step may delete the copy an earlier one wrote: name it once.
+        if (std::none_of(result_.modelsDeleted.begin(), result_.modelsDeleted.end(),
+                         [&](const std::string& d) { return iequalsAscii(d, name); }))
+            result_.modelsDeleted.emplace_back(name);
         return;
     }
     std::vector<std::string> waiting = split(settings_.readSetting(kUpgradeSection, kUpgradeWaitingModelsKey), ',');

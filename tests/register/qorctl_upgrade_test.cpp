@@ -1,8 +1,12 @@
 // qorctl upgrade on an old folder, with the program's own services.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "core/settings.h"
 #include "core/text.h"
+#include "documents/model_table.h"
 #include "register/layouts.h"
 #include "old_folder.h"
 #include "register/upgrade.h"
@@ -26,7 +30,22 @@ TEST(QorctlUpgrade, PrintsTheStepsAndTheReport) {
     const std::string cmd = qorctl(tmp, "upgrade " + shellQuote(data.string()));
     std::string out;
     ASSERT_EQ(runCommand(cmd, &out), 0) << out;
-    const std::vector<std::string> lines = split(trim(out), '\n');
+    std::vector<std::string> lines = split(trim(out), '\n');
+    // Old model files the build has a replacement for are deleted, each named once.
+    const auto deleted = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& l) { return startsWith(l, "Modele vechi sterse: "); });
+    if (deleted != lines.end()) {
+        const std::vector<std::string> names = split(deleted->substr(21), ',');
+        std::set<std::string> once;
+        for (const std::string& n : names) {
+            EXPECT_TRUE(once.insert(trim(n)).second) << *deleted;
+            const auto& table = modelTable();
+            EXPECT_TRUE(std::any_of(table.begin(), table.end(),
+                                    [&](const ModelEntry& e) { return iequalsAscii(e.file, trim(n)); }))
+                << n;
+        }
+        lines.erase(deleted);
+    }
     ASSERT_EQ(lines.size(), 7u) << out;
     EXPECT_EQ(lines[0], "Tabele create: niciuna");
     EXPECT_EQ(lines[1], "Istoric curatat: 0 intrari sterse");
