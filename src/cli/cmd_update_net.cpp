@@ -74,6 +74,7 @@ int networkAction(const std::string& action, const Args& args, Io& io) {
     client.check();
     loop.exec();
     if (code != updater::kCodeOk && code != updater::kCodeUpToDate) {
+        if (!client.lastError().isEmpty()) io.err << "eroare=" << client.lastError().toStdString() << '\n';
         io.out << "cod=" << code << "\nstare=" << updater::statusText(code) << '\n';
         return kFailed;
     }
@@ -84,6 +85,8 @@ int networkAction(const std::string& action, const Args& args, Io& io) {
     io.out << "kb=" << client.receivedBytes() / 1024 << '\n'
            << "cod=" << code << '\n'
            << "stare=" << updater::statusText(code) << '\n';
+    if (code != updater::kCodeOk && !client.lastError().isEmpty())
+        io.err << "eroare=" << client.lastError().toStdString() << '\n';
     if (code == updater::kCodeRejected)
         io.err << "motiv=" << updater::refusalWord(client.refusal()) << '\n';
     if (code != updater::kCodeOk) return kFailed;

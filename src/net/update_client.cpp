@@ -109,6 +109,7 @@ void UpdateClient::stop() {
 }
 
 void UpdateClient::onFinished(const GetResult& r) {
+    lastError_ = r.error;
     switch (phase_) {
     case Phase::List: {
         phase_ = Phase::Idle;

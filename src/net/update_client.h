@@ -58,6 +58,8 @@ public:
     std::filesystem::path packagePath() const { return packagePath_; }
     updater::Refusal refusal() const { return refusal_; }
     qint64 receivedBytes() const { return received_; }
+    // The transport's last error text (for logs), empty after a success.
+    QString lastError() const { return lastError_; }
     bool downloading() const { return get_->running(); }
 
 signals:
@@ -84,6 +86,7 @@ private:
     std::filesystem::path packagePath_;
     updater::Refusal refusal_ = updater::Refusal::None;
     qint64 received_ = 0;
+    QString lastError_;
 };
 
 }  // namespace qor::net

@@ -66,7 +66,7 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             return
         name = "UpList.txt" if parts.path == "/demo/UpList.php" else parts.path.lstrip("/")
-        full = os.path.normpath(os.path.join(args.root, name))
+        full = os.path.abspath(os.path.join(args.root, name))
         if not full.startswith(os.path.abspath(args.root) + os.sep) or not os.path.isfile(full):
             body = b"<!DOCTYPE html><html><body>404</body></html>"
             self.send_response(404)

@@ -116,7 +116,7 @@ TEST(UpdateLocalName, FromTheTenthCharacterToTheFourthFromTheEnd) {
         // A "/" among the last three characters is not searched.
         {"https://host/pkg/a/b", "a/b", false},
         {"https://host/pkg/..", "pkg/..", false},
-        {"https://host/pkg/x/..", "..", false},
+        {"https://host/pkg/x/..", "x/..", false},
         {"https://host/pkg/.", "pkg/.", false},
         {"https://host/pkg/a\\b.exe", "a\\b.exe", false},
         {"https://host/pkg/a\tb.exe", "a\tb.exe", false},

@@ -8,7 +8,10 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+#include <QDir>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "peer.h"
 #include "scripted_prompts.h"
@@ -60,13 +63,13 @@ const QStringList kArgs{"101", "1.0167", "-1", "nespecificata", "-"};
 class UpdaterScreensTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::Peer> peer;
+    std::unique_ptr<qor::test::Peer> peer;
     UpdaterTimings zero{0, 0, 0, 0};
 
     net::UpdateConfig config(const fs::path& dir) {
         net::UpdateConfig c;
         c.base = peer->base();
-        c.caFile = test::Peer::caFile();
+        c.caFile = qor::test::Peer::caFile();
         c.idleTimeoutMs = 3000;
         c.dir = dir;
         c.key = keys().pk;
@@ -88,14 +91,18 @@ class UpdaterScreensTest : public QObject {
 
 private slots:
     void initTestCase() {
-        peer = std::make_unique<test::Peer>();
+        // The single-instance locks of this run only.
+        static qor::test::TempDir runtime;
+        ::chmod(runtime.path().c_str(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path().string()));
+        peer = std::make_unique<qor::test::Peer>();
         if (!peer->running()) QSKIP("the local peer (python3, openssl) did not start");
     }
 
     void noUpdateCloses() {
-        test::TempDir dir;
+        qor::test::TempDir dir;
         peer->serve("UpList.txt", "[101]\r\nVER=1.0167\r\n");
-        test::ScriptedPrompts prompts;
+        qor::ui::test::ScriptedPrompts prompts;
         UpdaterApp app(kArgs, config(dir.path()), zero, QString());
         bool dialog = false;
         app.askDialog = [&](UpdateDialog&) { return dialog = true; };
@@ -107,10 +114,10 @@ private slots:
     }
 
     void acceptInstallsAndTellsToReopen() {
-        test::TempDir dir;
+        qor::test::TempDir dir;
         const std::string pkg = package();
         publish(pkg, statementFor(pkg, keys().sk));
-        test::ScriptedPrompts prompts;
+        qor::ui::test::ScriptedPrompts prompts;
         UpdaterApp app(kArgs, config(dir.path()), zero, QString());
         app.askDialog = [&](UpdateDialog& d) {
             [&] {
@@ -131,11 +138,11 @@ private slots:
     }
 
     void declineLeavesTheFolderAsItWas() {
-        test::TempDir dir;
-        test::writeFile(dir / "QOR", "program");
+        qor::test::TempDir dir;
+        qor::test::writeFile(dir / "QOR", "program");
         const std::string pkg = package();
         publish(pkg, statementFor(pkg, keys().sk));
-        test::ScriptedPrompts prompts;
+        qor::ui::test::ScriptedPrompts prompts;
         UpdaterApp app(kArgs, config(dir.path()), zero, QString());
         app.askDialog = [](UpdateDialog& d) {
             // Esc declines.
@@ -148,11 +155,11 @@ private slots:
     }
 
     void badSignatureShowsTheErrorAndInstallsNothing() {
-        test::TempDir dir;
+        qor::test::TempDir dir;
         const std::string pkg = package();
         Keys other;
         publish(pkg, statementFor(pkg, other.sk));
-        test::ScriptedPrompts prompts;
+        qor::ui::test::ScriptedPrompts prompts;
         UpdaterApp app(kArgs, config(dir.path()), zero, QString());
         app.askDialog = [](UpdateDialog&) { return true; };
         // The updater stays until "Inchide.".
@@ -174,17 +181,17 @@ private slots:
     }
 
     void closeDuringASlowDownloadLeavesNoPartialFile() {
-        test::TempDir dir;
+        qor::test::TempDir dir;
         const std::string pkg = package();
         publish(pkg, statementFor(pkg, keys().sk));
         peer->faults(R"({"/q/UpQOR.exe": {"stall_after": 3000, "seconds": 8}})");
-        test::ScriptedPrompts prompts;
+        qor::ui::test::ScriptedPrompts prompts;
         UpdaterApp app(kArgs, config(dir.path()), zero, QString());
         app.askDialog = [](UpdateDialog&) { return true; };
         QSignalSpy ended(&app, &UpdaterApp::finished);
         app.start();
-        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(dir / "UpQOR.part"), 10000);
-        QVERIFY(app.hint().startsWith("Am preluat "));
+        QTRY_VERIFY_WITH_TIMEOUT(app.hint().startsWith("Am preluat "), 10000);
+        QVERIFY(fs::exists(dir / "UpQOR.part"));
         app.closeRequested();
         QCOMPARE(ended.count(), 1);
         QCOMPARE(app.client()->receivedBytes() > 0, true);
@@ -193,9 +200,9 @@ private slots:
     }
 
     void withoutAddressEndsAtOnceAndRemovesItself() {
-        test::TempDir dir;
+        qor::test::TempDir dir;
         const fs::path self = dir / "VuRedir";
-        test::writeFile(self, "copie");
+        qor::test::writeFile(self, "copie");
         net::UpdateConfig c = config(dir.path());
         c.base.clear();
         const std::size_t before = peer->requests().size();
@@ -210,7 +217,7 @@ private slots:
     }
 
     void writeOutCarriesTheBuiltUpdater() {
-        test::TempDir dir;
+        qor::test::TempDir dir;
         startup::RunValues v;
         v.programDir = dir.path();
         std::ifstream built(QOR_BUILT_VUREDIR, std::ios::binary);
@@ -224,19 +231,19 @@ private slots:
             started.emplace_back(p, a);
             return true;
         };
-        test::writeFile(dir / "VuRedir", "vechi");
+        qor::test::writeFile(dir / "VuRedir", "vechi");
         UpdaterLaunch l = writeOutAndStartUpdater(v, embeddedUpdater(), false, 17, "Targu Jiu ", record);
         QVERIFY(l.result == updater::WriteOutResult::Written);
-        QCOMPARE(test::readFile(dir / "VuRedir"), bytes);
+        QCOMPARE(qor::test::readFile(dir / "VuRedir"), bytes);
         QCOMPARE(started.size(), std::size_t(1));
         QCOMPARE(started[0].first, dir / "VuRedir");
         QCOMPARE(started[0].second, (QStringList{"101", "1.0167", "17", "Targu Jiu", "-"}));
 
         // A running updater (its lock held) is left alone.
-        test::writeFile(dir / "VuRedir", "ruleaza");
+        qor::test::writeFile(dir / "VuRedir", "ruleaza");
         l = writeOutAndStartUpdater(v, embeddedUpdater(), true, 17, "", record);
         QVERIFY(l.result == updater::WriteOutResult::Running);
-        QCOMPARE(test::readFile(dir / "VuRedir"), std::string("ruleaza"));
+        QCOMPARE(qor::test::readFile(dir / "VuRedir"), std::string("ruleaza"));
         QCOMPARE(started.size(), std::size_t(1));
     }
 
