@@ -19,6 +19,7 @@
 namespace fs = std::filesystem;
 
 namespace qor::cli {
+int remoteNetwork(const std::string& action, const Args& args, Io& io);
 namespace {
 
 int runRemote(const Args& args, Io& io);
@@ -202,8 +203,12 @@ int runRemote(const Args& args, Io& io) {
     if (a == "address") return runAddress(args, io);
     if (a == "login" || a == "confirm" || a == "remind" || a == "set-password" || a == "send" || a == "list" ||
         a == "fetch" || a == "load" || a == "delete") {
-        io.err << "Legatura cu serverul copiei la distanta nu este inca disponibila in qorctl.\n";
+#ifdef QOR_CLI_NET
+        return remoteNetwork(a, args, io);
+#else
+        io.err << "Aceasta versiune a qorctl nu are partea de retea.\n";
         return kFailed;
+#endif
     }
     return usageError(kRemote, io, "actiune necunoscuta: " + a);
 }

@@ -83,7 +83,7 @@ TEST(RemoteIdentity, AsciiAndUtf8Strings) {
     const std::size_t room = 10 + user.size();
     EXPECT_EQ(p[room], 6);
     EXPECT_EQ(static_cast<unsigned char>(p[room + 1]), 140);
-    EXPECT_EQ(p.substr(room + 2, 46), "PAROLA" + std::string(34, ' ') + "Focsani");
+    EXPECT_EQ(p.substr(room + 2, 47), "PAROLA" + std::string(34, ' ') + "Focsani");
     EXPECT_EQ(p.size(), room + 2 + 140);
 
     const std::string r = identityRoom("PAROLA", "Târgu Jiu", "GORJ");

@@ -1,0 +1,237 @@
+// qorctl remote login | confirm | remind | set-password | send | list |
+// fetch | delete: exchanges with the remote-copy server.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "admin/admin_values.h"
+#include "backup/remote/exchange.h"
+#include "backup/remote/exchange_files.h"
+#include "backup/remote/identity.h"
+#include "backup/remote/kept_list.h"
+#include "cli/cmd_update.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "net/remote_connection.h"
+#include "store/dbf_table.h"
+
+namespace fs = std::filesystem;
+
+namespace qor::cli {
+
+namespace {
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += "\\n";
+        else if (c != '\r') out += c;
+    }
+    return out;
+}
+
+void message(Io& io, std::string_view caption, std::string_view kind, std::string_view text) {
+    io.out << "mesaj\t" << caption << '\t' << kind << '\t' << escaped(text) << "\tOK\n";
+}
+
+struct Session {
+    net::RemoteServer server;
+    QString caFile;
+    net::RemoteTimings timings;
+    std::string email, password, locality, county;
+    fs::path work;
+    bool trace = false;
+    int serial = 0;
+};
+
+// One exchange: the request, the connection, the answer read into the work
+// folder. Returns the answer, or nothing with the error shown.
+std::optional<remote::Answer> exchange(Session& s, const std::vector<std::string>& commands,
+                                       const std::vector<fs::path>& attachments, Io& io) {
+    const int n = ++s.serial;
+    const fs::path request = s.work / ("Comanda" + std::to_string(n));
+    const fs::path answerDir = s.work / ("TmpSrv" + std::to_string(n));
+    fs::create_directories(answerDir);
+    fs::permissions(answerDir, fs::perms::owner_all);
+    const fs::path answer = answerDir / "Primit.cmd";
+    remote::writeRequest(request, commands, attachments);
+    remote::ExchangeSetup setup{remote::identityPacket(s.email, s.password, s.locality, s.county), request, answer};
+    net::RemoteProgress progress;
+    if (s.trace) {
+        progress.text = [](const std::string& t) { std::cerr << "progres=" << t << '\n'; };
+        progress.trace = [](char d, quint32 id, qsizetype len) { std::cerr << d << ' ' << id << ' ' << len << '\n'; };
+        std::cerr << "progres=" << remote::kTextChecking << '\n';
+    }
+    net::RemoteConnection conn;
+    const std::string error = conn.run(s.server, setup, s.timings, progress);
+    std::error_code ec;
+    fs::remove(request, ec);
+    if (!error.empty()) {
+        fs::remove_all(answerDir, ec);
+        message(io, "Transmitere date", "Eroare", "\n" + error);
+        return std::nullopt;
+    }
+    remote::Answer a = remote::readAnswer(answer, s.work);
+    fs::remove_all(answerDir, ec);
+    if (a.refused) {
+        message(io, "Transmitere date", "Eroare", "\n" + std::string(remote::kTransferError));
+        return std::nullopt;
+    }
+    for (const std::string& m : a.messages) message(io, "Mesaj de la Server", "Informatie", "\n" + m);
+    return a;
+}
+
+}  // namespace
+
+int remoteNetwork(const std::string& action, const Args& args, Io& io) {
+    update::Options o;
+    std::string problem;
+    if (!update::parseOptions(args, 1,
+                              {"--email", "--server", "--url", "--port", "--ca", "--timeout", "--ping", "--dosar",
+                               "--work", "--trace", "--archive", "--obs"},
+                              o, problem) ||
+        !o.get("--email") || (!o.get("--server") && !o.get("--url"))) {
+        io.err << (problem.empty() ? "lipsesc --email si --server sau --url" : problem) << '\n';
+        return kUsage;
+    }
+    int argc = 1;
+    char name[] = "qorctl";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+
+    Session s;
+    s.email = *o.get("--email");
+    if (!std::getline(io.in, s.password)) s.password.clear();
+    if (!s.password.empty() && s.password.back() == '\r') s.password.pop_back();
+    if (auto t = o.get("--timeout")) s.timings.waitMs = std::max(1, std::atoi(t->c_str())) * 1000;
+    if (auto t = o.get("--ping")) s.timings.pingMs = std::max(1, std::atoi(t->c_str())) * 1000;
+    if (auto c = o.get("--ca")) s.caFile = QString::fromStdString(*c);
+    s.trace = o.get("--trace").has_value() && *o.get("--trace") != "0";
+    if (auto d = o.get("--dosar")) {
+        AdminValues v;
+        loadAdminValues(v, Settings(settingsPathsFor(*d)));
+        s.locality = trim(v.localitate);
+        s.county = v.judetName();
+    }
+    if (auto srv = o.get("--server")) {
+        const auto colon = srv->rfind(':');
+        s.server.host = QString::fromStdString(srv->substr(0, colon));
+        if (colon != std::string::npos) s.server.port = static_cast<quint16>(std::atoi(srv->c_str() + colon + 1));
+    } else {
+        const QString adr = net::fetchServerAddress(QString::fromStdString(*o.get("--url")), s.caFile, s.timings.waitMs);
+        if (adr.isEmpty()) {
+            message(io, "Transmitere date", "Eroare", "\n" + std::string(remote::kErrorNoInternet));
+            return kFailed;
+        }
+        s.server.host = adr;
+        s.server.port = static_cast<quint16>(o.get("--port") ? std::atoi(o.get("--port")->c_str()) : remote::kDefaultPort);
+    }
+    std::unique_ptr<QTemporaryDir> privateWork;
+    if (auto w = o.get("--work")) {
+        s.work = *w;
+        fs::create_directories(s.work);
+    } else {
+        privateWork = std::make_unique<QTemporaryDir>();
+        s.work = privateWork->path().toStdString();
+    }
+
+    if (action == "login" || action == "confirm") {
+        std::vector<std::string> commands;
+        if (action == "confirm") {
+            if (o.positional.size() != 1 || o.positional[0].size() > 6) {
+                io.out << "balon\tCodConf\tCod incorect!\n";
+                return kFailed;
+            }
+            std::string code = o.positional[0];
+            code.insert(0, 6 - code.size(), '0');
+            commands.push_back("/CHECKCOD " + code);
+        }
+        commands.push_back("/INFO");
+        auto a = exchange(s, commands, {}, io);
+        if (!a) return kFailed;
+        if (a->wrongPassword) {
+            message(io, "Conectare la server", "Eroare", "\nParola este incorecta!");
+            return kFailed;
+        }
+        const bool confirmed = a->confirmed.value_or(false);
+        io.out << "confirmat=" << (confirmed ? "da" : "nu") << "\ndata_crearii=" << a->createdOn << '\n';
+        if (action == "confirm" && !confirmed) {
+            message(io, "Verificare Cod", "Eroare", "\nCodul introdus este incorect!");
+            return kFailed;
+        }
+        return kOk;
+    }
+    if (action == "remind") return exchange(s, {"/EMAIL_PASS"}, {}, io) ? kOk : kFailed;
+    if (action == "set-password") {
+        std::string fresh;
+        std::getline(io.in, fresh);
+        if (!fresh.empty() && fresh.back() == '\r') fresh.pop_back();
+        if (fresh.empty()) return kUsage;
+        return exchange(s, {"/SET_PASS " + fresh}, {}, io) ? kOk : kFailed;
+    }
+    if (action == "send") {
+        auto archive = o.get("--archive");
+        if (!archive) {
+            io.err << "send --archive ARHIVA\n";
+            return kUsage;
+        }
+        const fs::path srv = s.work / "Srv";
+        std::error_code ec;
+        fs::copy_file(*archive, srv, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            message(io, "Salvare pe server", "Eroare", "\nSalvarea nu s-a facut!");
+            return kFailed;
+        }
+        auto a = exchange(s, {"/PUT_FILE Salvare la inchiderea programului."}, {srv}, io);
+        fs::remove(srv, ec);
+        if (!a) {
+            message(io, "Salvare pe server", "Eroare", "\nSalvarea nu s-a facut!");
+            return kFailed;
+        }
+        if (s.trace) std::cerr << "progres=" << remote::kTextDone << '\n';
+        return kOk;
+    }
+    if (action == "list") {
+        auto a = exchange(s, {"/GET_STOC"}, {}, io);
+        if (!a) return kFailed;
+        const fs::path stoc = s.work / "Stoc.dbf";
+        try {
+            store::DbfFile f = store::DbfFile::open(stoc, true);
+            for (const auto& r : f.readAll()) {
+                if (r.values.size() < 3) continue;
+                const DateTime t = remote::keptMoment(r.values[1].toDouble());
+                io.out << r.values[0].toFixed() / 10000 << '\t' << formatDate(t.date) << '\t' << formatTime(t) << '\t'
+                       << trim(r.values[2].toText()) << '\n';
+            }
+        } catch (const std::exception& e) {
+            io.err << e.what() << '\n';
+            return kFailed;
+        }
+        return kOk;
+    }
+    if (action == "fetch" || action == "delete") {
+        const std::size_t need = action == "fetch" ? 2 : 1;
+        if (o.positional.size() != need) return kUsage;
+        const std::string id = o.positional[0];
+        for (char c : id)
+            if (c < '0' || c > '9') return kUsage;
+        auto a = exchange(s, {(action == "fetch" ? "/GET_FILE " : "/DEL ") + id}, {}, io);
+        if (!a) return kFailed;
+        if (action == "fetch") {
+            std::error_code ec;
+            fs::copy_file(s.work / id, o.positional[1], fs::copy_options::overwrite_existing, ec);
+            if (ec) {
+                io.err << "Salvarea " << id << " nu a venit de la server.\n";
+                return kFailed;
+            }
+        }
+        return kOk;
+    }
+    io.err << "Actiunea " << action << " nu este inca disponibila in qorctl.\n";
+    return kFailed;
+}
+
+}  // namespace qor::cli
