@@ -85,12 +85,19 @@ std::optional<remote::Answer> exchange(Session& s, const std::vector<std::string
 
 }  // namespace
 
-int remoteNetwork(const std::string& action, const Args& args, Io& io) {
+int remoteNetwork(const std::string& action, const Args& givenArgs, Io& io) {
+    // --trace is a flag; every other option has a value.
+    Args args;
+    bool trace = false;
+    for (const std::string& a : givenArgs) {
+        if (a == "--trace") trace = true;
+        else args.push_back(a);
+    }
     update::Options o;
     std::string problem;
     if (!update::parseOptions(args, 1,
                               {"--email", "--server", "--url", "--port", "--ca", "--timeout", "--ping", "--dosar",
-                               "--work", "--trace", "--archive", "--obs"},
+                               "--work", "--archive", "--obs"},
                               o, problem) ||
         !o.get("--email") || (!o.get("--server") && !o.get("--url"))) {
         io.err << (problem.empty() ? "lipsesc --email si --server sau --url" : problem) << '\n';
@@ -109,7 +116,7 @@ int remoteNetwork(const std::string& action, const Args& args, Io& io) {
     if (auto t = o.get("--timeout")) s.timings.waitMs = std::max(1, std::atoi(t->c_str())) * 1000;
     if (auto t = o.get("--ping")) s.timings.pingMs = std::max(1, std::atoi(t->c_str())) * 1000;
     if (auto c = o.get("--ca")) s.caFile = QString::fromStdString(*c);
-    s.trace = o.get("--trace").has_value() && *o.get("--trace") != "0";
+    s.trace = trace;
     if (auto d = o.get("--dosar")) {
         AdminValues v;
         loadAdminValues(v, Settings(settingsPathsFor(*d)));

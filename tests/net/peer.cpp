@@ -40,20 +40,22 @@ Peer::Peer() {
     if (cert.isEmpty()) return;
     const QString key = QString(cert).replace("cert.pem", "key.pem");
     const fs::path script = sourceDir() / "tests" / "net" / "peer.py";
-    process_.setProgram(QStringLiteral("python3"));
+    // The system's interpreter when there is one (python3-dbf lives there).
+    process_.setProgram(QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"));
     process_.setArguments({QString::fromStdString(script.string()), "--root", QString::fromStdString(root_.path().string()),
                            "--cert", cert, "--key", key, "--log",
-                           QString::fromStdString((root_ / "requests.log").string()), "--lifetime", "120"});
+                           QString::fromStdString((root_ / "requests.log").string()), "--lifetime", "120", "--tcp"});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     if (!process_.waitForStarted(10000)) return;
     QByteArray out;
-    for (int i = 0; i < 100 && (httpsPort_ == 0 || plainPort_ == 0); ++i) {
+    for (int i = 0; i < 100 && (httpsPort_ == 0 || plainPort_ == 0 || tcpPort_ == 0); ++i) {
         if (!process_.canReadLine()) process_.waitForReadyRead(100);
         while (process_.canReadLine()) {
             const QByteArray line = process_.readLine().trimmed();
             if (line.startsWith("https=")) httpsPort_ = line.mid(6).toInt();
             if (line.startsWith("plain=")) plainPort_ = line.mid(6).toInt();
+            if (line.startsWith("tcp=")) tcpPort_ = line.mid(4).toInt();
         }
     }
 }

@@ -23,10 +23,12 @@ public:
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
-    bool running() const { return httpsPort_ > 0; }
+    bool running() const { return httpsPort_ > 0 && tcpPort_ > 0; }
     const std::filesystem::path& root() const { return root_.path(); }
     QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(httpsPort_); }
     QString plainBase() const { return QStringLiteral("http://127.0.0.1:%1").arg(plainPort_); }
+    // The remote-copy server ("127.0.0.1:PORT").
+    std::string tcpServer() const { return "127.0.0.1:" + std::to_string(tcpPort_); }
     // The certificate the peer shows (trusted by the tests through caFile).
     static QString caFile();
     // Writes a file the peer serves.
@@ -39,7 +41,7 @@ public:
 private:
     TempDir root_;
     QProcess process_;
-    int httpsPort_ = 0, plainPort_ = 0;
+    int httpsPort_ = 0, plainPort_ = 0, tcpPort_ = 0;
 };
 
 }  // namespace qor::test

@@ -242,6 +242,7 @@ def tcp_client(conn):
     outgoing = None
     sent = 0
     admitted = False
+    wrong_password = False
 
     def send(pid, payload=b""):
         log({"kind": "tcp-out", "id": pid, "len": 8 + len(payload)})
@@ -283,11 +284,7 @@ def tcp_client(conn):
                         return
                     admitted = True
                     send(18)
-                    if user != "101" + acc["email"] or room[:40].rstrip() != acc["password"]:
-                        acc_wrong = True
-                    else:
-                        acc_wrong = False
-                    conn.acc_wrong = acc_wrong
+                    wrong_password = user != "101" + acc["email"] or room[:40].rstrip() != acc["password"]
                 elif pid == 2 and admitted:
                     incoming = struct.unpack("<I", payload[:4])[0]
                     got = b""
@@ -303,7 +300,7 @@ def tcp_client(conn):
                         if faults.get("stall_with_pongs"):
                             incoming = None
                             continue
-                        if getattr(conn, "acc_wrong", False):
+                        if wrong_password:
                             outgoing = b"/PASS NO\r\n/END\r\n"
                         else:
                             outgoing = answer_for(got, faults)

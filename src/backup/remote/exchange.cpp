@@ -23,11 +23,7 @@ void Exchange::dropFiles() {
     fs::remove(setup_.answer, ec);
 }
 
-Reaction Exchange::connected() {
-    Reaction r;
-    r.progressText = std::string(kTextConnecting);
-    return r;
-}
+Reaction Exchange::connected() { return {}; }
 
 Reaction Exchange::nextPiece() {
     Reaction r;

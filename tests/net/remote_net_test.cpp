@@ -1,0 +1,103 @@
+// The remote copy through qorctl against the local peer: the account, a
+// backup sent, listed, fetched back and deleted, and each fault with its
+// final text and no file left behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "peer.h"
+
+using namespace qor;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RemoteNet : ::testing::Test {
+    test::Peer peer;
+    test::TempDir work;
+    void SetUp() override {
+        if (!peer.running()) GTEST_SKIP() << "the local peer did not start";
+        peer.serve("account.json",
+                   R"({"email": "ana@primarie.ro", "password": "PAROLA1", "confirmed": true, "code": "000123",)"
+                   R"( "datain": "25.03.2024"})");
+        peer.serve("kept/7", "arhiva pastrata");
+        peer.serve("kept/7.obs", "Salvare de proba");
+        peer.serve("kept/7.when", "45376.7083333333");
+    }
+    int remote(const std::string& action, std::string* out, const std::string& password = "PAROLA1",
+               const std::string& extra = "--timeout 3") {
+        return test::runCommand("printf '%s\\n' " + test::shellQuote(password) + " | " +
+                                    test::shellQuote(test::qorctlPath().string()) + " remote " + action +
+                                    " --email ana@primarie.ro --server " + peer.tcpServer() + " --work " +
+                                    test::shellQuote(work.path().string()) + " " + extra + " 2>/dev/null",
+                                out);
+    }
+    bool workEmpty() const { return fs::is_empty(work.path()); }
+};
+
+}  // namespace
+
+TEST_F(RemoteNet, AccountAndKeptBackups) {
+    std::string out;
+    EXPECT_EQ(remote("login", &out), 0);
+    EXPECT_EQ(out, "confirmat=da\ndata_crearii=25.03.2024\n");
+    EXPECT_TRUE(workEmpty());
+
+    EXPECT_EQ(remote("login", &out, "GRESIT"), 1);
+    EXPECT_EQ(out, "mesaj\tConectare la server\tEroare\t\\nParola este incorecta!\tOK\n");
+
+    EXPECT_EQ(remote("list", &out), 0);
+    // The moment rounded to the millisecond before it is cut to seconds.
+    EXPECT_EQ(out.substr(out.find('7')), "7\t25.03.2024\t17:00:00\tSalvare de proba\n");
+
+    std::string archive;
+    for (int i = 0; archive.size() < 200000; ++i) archive += "salvare " + std::to_string(i) + "\n";
+    test::TempDir mine;
+    test::writeFile(mine / "auto.qor", archive);
+    EXPECT_EQ(remote("send", &out, "PAROLA1", "--archive " + test::shellQuote((mine / "auto.qor").string())), 0);
+    EXPECT_NE(out.find("Salvarea a fost primita."), std::string::npos);
+    EXPECT_EQ(test::readFile(peer.root() / "kept" / "8"), archive);
+    EXPECT_EQ(remote("fetch 8 " + test::shellQuote((mine / "inapoi.qor").string()), &out), 0);
+    EXPECT_EQ(test::readFile(mine / "inapoi.qor"), archive);
+    EXPECT_EQ(remote("delete 8", &out), 0);
+    EXPECT_FALSE(fs::exists(peer.root() / "kept" / "8"));
+}
+
+TEST_F(RemoteNet, FaultsEndWithTheirTextAndLeaveNoFile) {
+    struct Case {
+        const char* fault;
+        const char* action;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"never_admit", "login", "Timp de asteptare prea mare!"},
+        {"refuse", "login", "Serverul nu raspunde!"},
+        {"close_after_request", "login", "Serverul nu raspunde!"},
+        {"stall_with_pongs", "login", "Oprire fortata."},
+        {"short_length", "login", "Serverul nu raspunde!"},
+        {"oversize_piece", "login", "Eroare la transmisie."},
+        {"hostile_name", "list", "Eroare la transmisie."},
+        {"wrong_sizes", "list", "Eroare la transmisie."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        peer.serve("tcp_faults.json", std::string("{\"") + c.fault + "\": true}");
+        std::string out;
+        EXPECT_EQ(remote(c.action, &out, "PAROLA1", "--timeout 2 --ping 30"), 1);
+        EXPECT_EQ(out, std::string("mesaj\tTransmitere date\tEroare\t\\n") + c.text + "\tOK\n");
+        EXPECT_TRUE(workEmpty());
+        EXPECT_FALSE(fs::exists(work.path().parent_path() / "evadat"));
+    }
+}
+
+TEST_F(RemoteNet, NoServerAddress) {
+    peer.serve("demo/BackUpS/adr.txt", "abcd");
+    std::string out;
+    const int rc = test::runCommand("printf 'PAROLA1\\n' | " + test::shellQuote(test::qorctlPath().string()) +
+                                        " remote login --email ana@primarie.ro --url " +
+                                        peer.base().toStdString() + " --ca " +
+                                        test::shellQuote(test::Peer::caFile().toStdString()) + " 2>/dev/null",
+                                    &out);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(out, "mesaj\tTransmitere date\tEroare\t\\nNu aveti internet!\tOK\n");
+}
