@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 namespace qor::cli {
 int remoteNetwork(const std::string& action, const Args& args, Io& io);
+int suggestionSend(const remote::SuggestionFields& fields, const std::string& url, const std::string& ca,
+                   int timeoutSeconds, Io& io);
 namespace {
 
 int runRemote(const Args& args, Io& io);
@@ -52,9 +54,12 @@ const Command kSuggest{
     "sugestia catre producator: verificari si cererea",
     "Utilizare: qorctl suggest query [--nume T] [--telefon T] [--mail T] [--comuna T]\n"
     "                                [--dosar DOSAR_DATE] < TEXT\n"
+    "           qorctl suggest send --url BAZA [--ca PEM] [--timeout S] (optiunile lui query) < TEXT\n"
     "\n"
     "Campurile ca in fereastra (optiunile lipsa din cheile calculatorului, ca la\n"
     "deschidere), verificarile, apoi o linie balon (iesire 1) sau cerere=/sugestii.php?...\n"
+    "send o si trimite (https): cerere=, mesajele, cheile calculatorului scrise ca in\n"
+    "fereastra; iesire 0 doar cand sugestia a ajuns.\n"
     "\n"
     "Cod de iesire: 0 reusit, 1 oprit de o verificare, 2 utilizare gresita.\n",
     runSuggest,
@@ -214,11 +219,13 @@ int runRemote(const Args& args, Io& io) {
 }
 
 int runSuggest(const Args& args, Io& io) {
-    if (args.empty() || args[0] != "query") return usageError(kSuggest, io, "suggest query");
+    if (args.empty() || (args[0] != "query" && args[0] != "send")) return usageError(kSuggest, io, "suggest query|send");
+    const bool send = args[0] == "send";
     update::Options o;
     std::string problem;
-    if (!update::parseOptions(args, 1, {"--nume", "--telefon", "--mail", "--comuna", "--dosar"}, o, problem) ||
-        !o.positional.empty())
+    std::vector<std::string> known{"--nume", "--telefon", "--mail", "--comuna", "--dosar"};
+    if (send) known.insert(known.end(), {"--url", "--ca", "--timeout"});
+    if (!update::parseOptions(args, 1, known, o, problem) || !o.positional.empty())
         return usageError(kSuggest, io, problem);
     SettingsPaths paths;
     if (auto d = o.get("--dosar")) paths = settingsPathsFor(*d);
@@ -252,7 +259,15 @@ int runSuggest(const Args& args, Io& io) {
         return kFailed;
     }
     io.out << "cerere=" << remote::suggestionQuery(f) << '\n';
-    return kOk;
+    if (!send) return kOk;
+#ifdef QOR_CLI_NET
+    std::string url = o.get("--url").value_or(machine("ADRESA_PRODUCATOR"));
+    return suggestionSend(f, url, o.get("--ca").value_or(machine("CA_SUPLIMENTAR")),
+                          o.get("--timeout") ? std::atoi(o.get("--timeout")->c_str()) : 30, io);
+#else
+    io.err << "Aceasta versiune a qorctl nu are partea de retea.\n";
+    return kFailed;
+#endif
 }
 
 }  // namespace

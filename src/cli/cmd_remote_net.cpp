@@ -2,6 +2,7 @@
 // fetch | delete: exchanges with the remote-copy server.
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -11,7 +12,10 @@
 #include "backup/remote/exchange_files.h"
 #include "backup/remote/identity.h"
 #include "backup/remote/kept_list.h"
+#include "backup/remote/suggestion.h"
+#include "net/https_get.h"
 #include "cli/cmd_update.h"
+#include "core/files.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "net/remote_connection.h"
@@ -239,6 +243,57 @@ int remoteNetwork(const std::string& action, const Args& givenArgs, Io& io) {
     }
     io.err << "Actiunea " << action << " nu este inca disponibila in qorctl.\n";
     return kFailed;
+}
+
+int suggestionSend(const remote::SuggestionFields& f, const std::string& url, const std::string& ca,
+                   int timeoutSeconds, Io& io) {
+    int argc = 1;
+    char name[] = "qorctl";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    QString base = QString::fromStdString(trim(url));
+    while (base.endsWith('/')) base.chop(1);
+    net::GetOptions o;
+    o.agent = QStringLiteral("Sugestii");
+    o.idleTimeoutMs = std::max(1, timeoutSeconds) * 1000;
+    o.cap = 1 << 20;
+    o.caFile = QString::fromStdString(ca);
+    QByteArray body;
+    // An empty or plain address: nothing is contacted (NotHttps).
+    const net::GetResult r =
+        net::getToBytes(QUrl::fromEncoded((base + QString::fromStdString(remote::suggestionQuery(f))).toUtf8()), o, body);
+    // The answer goes through a "Rez" file, as the window does, and is deleted.
+    bool delivered = false;
+    if (r.ok()) {
+        QTemporaryDir dir;
+        const fs::path rez = fs::path(dir.path().toStdString()) / "Rez1.txt";
+        try {
+            writeFileAtomic(rez, std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+            delivered = remote::suggestionDelivered(readWholeFile(rez));
+        } catch (const FileError&) {
+        }
+    }
+    if (!delivered) {
+        message(io, "Transmitere Sugestie", "Eroare",
+                "Mesajul nu poate fi transmis!\nVerificati daca aveti internet sau daca nu ati restrictionat accesul "
+                "la internet al programului!");
+        return kFailed;
+    }
+    try {
+        SettingsPaths paths;
+        paths.machineFile = defaultMachineSettingsFile();
+        const Settings s(paths);
+        s.writeMachineSetting("SugestieNume", f.nume);
+        s.writeMachineSetting("telefon_fax", f.telefon);
+        s.writeMachineSetting("mail", f.mail);
+        s.writeMachineSetting("SugestieComuna", f.comuna);
+    } catch (const std::exception& e) {
+        io.err << e.what() << '\n';
+    }
+    message(io, "Transmitere Sugestie", "Informatie",
+            "Mesajul a fost transmis!\nRaspunsul il veti primi in curand in emailul dvs. sau la telefon.\nVa multumim!");
+    return kOk;
 }
 
 }  // namespace qor::cli

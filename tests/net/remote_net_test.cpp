@@ -101,3 +101,35 @@ TEST_F(RemoteNet, NoServerAddress) {
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(out, "mesaj\tTransmitere date\tEroare\t\\nNu aveti internet!\tOK\n");
 }
+
+TEST_F(RemoteNet, SuggestionDeliveredOrNot) {
+    test::TempDir home;
+    const std::string machine = (home / "machine.ini").string();
+    auto send = [&](std::string* out) {
+        return test::runCommand("printf 'Merge bine & repede\\nrandul 2\\n' | QOR_MACHINE_SETTINGS=" +
+                                    test::shellQuote(machine) + " " + test::shellQuote(test::qorctlPath().string()) +
+                                    " suggest send --url " + peer.base().toStdString() + " --ca " +
+                                    test::shellQuote(test::Peer::caFile().toStdString()) +
+                                    " --nume 'Ion Pop' --telefon 0722222777 --mail ana@primarie.ro"
+                                    " --comuna 'Focsani / Vrancea' 2>/dev/null",
+                                out);
+    };
+    peer.serve("sugestii.php", "<html><body>Mesaj primit: SUCCES</body></html>");
+    std::string out;
+    EXPECT_EQ(send(&out), 0);
+    EXPECT_NE(out.find("mesaj\tTransmitere Sugestie\tInformatie\tMesajul a fost transmis!\\n"), std::string::npos);
+    const auto req = peer.requests();
+    ASSERT_FALSE(req.empty());
+    EXPECT_EQ(req.back()["path"].toString(), "/sugestii.php");
+    EXPECT_EQ(req.back()["query"].toString(),
+              "nume=Ion+Pop&comuna=FOCSANI+%2F+VRANCEA&telefon_fax=0722222777&mail=ana%40primarie.ro"
+              "&produs=Q.O.R.:+Merge+bine+%26+repede%0D%0Arandul+2%0D%0A");
+    EXPECT_EQ(req.back()["headers"].toObject()["User-Agent"].toString(), "Sugestii");
+    const std::string keys = test::readFile(machine);
+    EXPECT_NE(keys.find("SugestieNume=Ion Pop"), std::string::npos);
+    EXPECT_NE(keys.find("SugestieComuna=FOCSANI / VRANCEA"), std::string::npos);
+
+    peer.serve("sugestii.php", "<html><body>Eroare</body></html>");
+    EXPECT_EQ(send(&out), 1);
+    EXPECT_NE(out.find("mesaj\tTransmitere Sugestie\tEroare\tMesajul nu poate fi transmis!"), std::string::npos);
+}
