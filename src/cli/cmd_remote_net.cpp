@@ -14,6 +14,7 @@
 #include "backup/remote/kept_list.h"
 #include "backup/remote/suggestion.h"
 #include "net/https_get.h"
+#include "net/suggestion_send.h"
 #include "cli/cmd_update.h"
 #include "core/files.h"
 #include "core/settings.h"
@@ -252,28 +253,9 @@ int suggestionSend(const remote::SuggestionFields& f, const std::string& url, co
     char* argv[] = {name, nullptr};
     std::unique_ptr<QCoreApplication> app;
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-    QString base = QString::fromStdString(trim(url));
-    while (base.endsWith('/')) base.chop(1);
-    net::GetOptions o;
-    o.agent = QStringLiteral("Sugestii");
-    o.idleTimeoutMs = std::max(1, timeoutSeconds) * 1000;
-    o.cap = 1 << 20;
-    o.caFile = QString::fromStdString(ca);
-    QByteArray body;
-    // An empty or plain address: nothing is contacted (NotHttps).
-    const net::GetResult r =
-        net::getToBytes(QUrl::fromEncoded((base + QString::fromStdString(remote::suggestionQuery(f))).toUtf8()), o, body);
-    // The answer goes through a "Rez" file, as the window does, and is deleted.
-    bool delivered = false;
-    if (r.ok()) {
-        QTemporaryDir dir;
-        const fs::path rez = fs::path(dir.path().toStdString()) / "Rez1.txt";
-        try {
-            writeFileAtomic(rez, std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
-            delivered = remote::suggestionDelivered(readWholeFile(rez));
-        } catch (const FileError&) {
-        }
-    }
+    QTemporaryDir dir;
+    const bool delivered = net::sendSuggestion(f, QString::fromStdString(trim(url)), QString::fromStdString(ca),
+                                               std::max(1, timeoutSeconds) * 1000, dir.path().toStdString());
     if (!delivered) {
         message(io, "Transmitere Sugestie", "Eroare",
                 "Mesajul nu poate fi transmis!\nVerificati daca aveti internet sau daca nu ati restrictionat accesul "

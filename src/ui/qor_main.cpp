@@ -13,6 +13,7 @@
 #include "ui/app/splash.h"
 #include "app/startup_sequence.h"
 #include "ui/app/ui_services.h"
+#include "ui/backup/suggestions_window.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
     tip.setColor(QPalette::ToolTipBase, Qt::white);
     tip.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(tip);
+
+    // Screens of other parts of the program that the main window reaches by name.
+    registerSuggestions();
 
     SplashWindow splash;
     MainWindow main;

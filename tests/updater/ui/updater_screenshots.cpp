@@ -6,6 +6,10 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "ui/backup/suggestions_window.h"
 #include "ui/updater/updater_windows.h"
 
 using namespace qor::ui;
@@ -32,5 +36,14 @@ int main(int argc, char** argv) {
     status.bar()->setValue(1100);
     status.appear(0);
     ok = shoot(&status, out + "/update-status.png") && ok;
+    qputenv("QOR_MACHINE_SETTINGS", QByteArray("/nonexistent/qor-machine.ini"));
+    SuggestionsWindow sug;
+    sug.nume()->setText(QStringLiteral("Ana Pop"));
+    sug.telefon()->setText(QStringLiteral("0722222777"));
+    sug.mail()->setText(QStringLiteral("ana.pop@primaria.ro"));
+    sug.comuna()->setText(QStringLiteral("FOCSANI / VRANCEA"));
+    sug.produs()->setPlainText(QStringLiteral("Ar fi util un raport lunar cu cererile in asteptare,\n"
+                                              "grupate pe asistent social."));
+    ok = shoot(&sug, out + "/suggestions.png") && ok;
     return ok ? 0 : 1;
 }
