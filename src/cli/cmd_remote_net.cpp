@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "net/remote_connection.h"
+#include "net/remote_session.h"
 #include "store/dbf_table.h"
 
 namespace fs = std::filesystem;
@@ -41,50 +42,15 @@ void message(Io& io, std::string_view caption, std::string_view kind, std::strin
     io.out << "mesaj\t" << caption << '\t' << kind << '\t' << escaped(text) << "\tOK\n";
 }
 
-struct Session {
-    net::RemoteServer server;
-    QString caFile;
-    net::RemoteTimings timings;
-    std::string email, password, locality, county;
-    fs::path work;
-    bool trace = false;
-    int serial = 0;
-};
-
-// One exchange: the request, the connection, the answer read into the work
-// folder. Returns the answer, or nothing with the error shown.
-std::optional<remote::Answer> exchange(Session& s, const std::vector<std::string>& commands,
+// One exchange through the session; the error shown as the window shows it.
+std::optional<remote::Answer> exchange(net::RemoteSession& session, const std::vector<std::string>& commands,
                                        const std::vector<fs::path>& attachments, Io& io) {
-    const int n = ++s.serial;
-    const fs::path request = s.work / ("Comanda" + std::to_string(n));
-    const fs::path answerDir = s.work / ("TmpSrv" + std::to_string(n));
-    fs::create_directories(answerDir);
-    fs::permissions(answerDir, fs::perms::owner_all);
-    const fs::path answer = answerDir / "Primit.cmd";
-    remote::writeRequest(request, commands, attachments);
-    remote::ExchangeSetup setup{remote::identityPacket(s.email, s.password, s.locality, s.county), request, answer};
-    net::RemoteProgress progress;
-    if (s.trace) {
-        progress.text = [](const std::string& t) { std::cerr << "progres=" << t << '\n'; };
-        progress.trace = [](char d, quint32 id, qsizetype len) { std::cerr << d << ' ' << id << ' ' << len << '\n'; };
-        std::cerr << "progres=" << remote::kTextChecking << '\n';
-    }
-    net::RemoteConnection conn;
-    const std::string error = conn.run(s.server, setup, s.timings, progress);
-    std::error_code ec;
-    fs::remove(request, ec);
-    if (!error.empty()) {
-        fs::remove_all(answerDir, ec);
-        message(io, "Transmitere date", "Eroare", "\n" + error);
+    auto a = session.exchange(commands, attachments);
+    if (!a) {
+        message(io, "Transmitere date", "Eroare", "\n" + session.error());
         return std::nullopt;
     }
-    remote::Answer a = remote::readAnswer(answer, s.work);
-    fs::remove_all(answerDir, ec);
-    if (a.refused) {
-        message(io, "Transmitere date", "Eroare", "\n" + std::string(remote::kTransferError));
-        return std::nullopt;
-    }
-    for (const std::string& m : a.messages) message(io, "Mesaj de la Server", "Informatie", "\n" + m);
+    for (const std::string& m : a->messages) message(io, "Mesaj de la Server", "Informatie", "\n" + m);
     return a;
 }
 
@@ -114,14 +80,13 @@ int remoteNetwork(const std::string& action, const Args& givenArgs, Io& io) {
     std::unique_ptr<QCoreApplication> app;
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
 
-    Session s;
+    net::SessionSetup s;
     s.email = *o.get("--email");
     if (!std::getline(io.in, s.password)) s.password.clear();
     if (!s.password.empty() && s.password.back() == '\r') s.password.pop_back();
     if (auto t = o.get("--timeout")) s.timings.waitMs = std::max(1, std::atoi(t->c_str())) * 1000;
     if (auto t = o.get("--ping")) s.timings.pingMs = std::max(1, std::atoi(t->c_str())) * 1000;
     if (auto c = o.get("--ca")) s.caFile = QString::fromStdString(*c);
-    s.trace = trace;
     if (auto d = o.get("--dosar")) {
         AdminValues v;
         loadAdminValues(v, Settings(settingsPathsFor(*d)));
@@ -133,21 +98,24 @@ int remoteNetwork(const std::string& action, const Args& givenArgs, Io& io) {
         s.server.host = QString::fromStdString(srv->substr(0, colon));
         if (colon != std::string::npos) s.server.port = static_cast<quint16>(std::atoi(srv->c_str() + colon + 1));
     } else {
-        const QString adr = net::fetchServerAddress(QString::fromStdString(*o.get("--url")), s.caFile, s.timings.waitMs);
-        if (adr.isEmpty()) {
-            message(io, "Transmitere date", "Eroare", "\n" + std::string(remote::kErrorNoInternet));
-            return kFailed;
-        }
-        s.server.host = adr;
+        s.addressBase = QString::fromStdString(*o.get("--url"));
         s.server.port = static_cast<quint16>(o.get("--port") ? std::atoi(o.get("--port")->c_str()) : remote::kDefaultPort);
     }
     std::unique_ptr<QTemporaryDir> privateWork;
     if (auto w = o.get("--work")) {
-        s.work = *w;
-        fs::create_directories(s.work);
+        s.documentsDir = *w;
+        fs::create_directories(s.documentsDir);
     } else {
         privateWork = std::make_unique<QTemporaryDir>();
-        s.work = privateWork->path().toStdString();
+        s.documentsDir = privateWork->path().toStdString();
+    }
+    const fs::path work = s.documentsDir;
+    net::RemoteSession session(s);
+    if (trace) {
+        session.progress.text = [](const std::string& t) { std::cerr << "progres=" << t << '\n'; };
+        session.progress.trace = [](char d, quint32 id, qsizetype len) {
+            std::cerr << d << ' ' << id << ' ' << len << '\n';
+        };
     }
 
     if (action == "login" || action == "confirm") {
@@ -162,7 +130,7 @@ int remoteNetwork(const std::string& action, const Args& givenArgs, Io& io) {
             commands.push_back("/CHECKCOD " + code);
         }
         commands.push_back("/INFO");
-        auto a = exchange(s, commands, {}, io);
+        auto a = exchange(session, commands, {}, io);
         if (!a) return kFailed;
         if (a->wrongPassword) {
             message(io, "Conectare la server", "Eroare", "\nParola este incorecta!");
@@ -176,13 +144,13 @@ int remoteNetwork(const std::string& action, const Args& givenArgs, Io& io) {
         }
         return kOk;
     }
-    if (action == "remind") return exchange(s, {"/EMAIL_PASS"}, {}, io) ? kOk : kFailed;
+    if (action == "remind") return exchange(session, {"/EMAIL_PASS"}, {}, io) ? kOk : kFailed;
     if (action == "set-password") {
         std::string fresh;
         std::getline(io.in, fresh);
         if (!fresh.empty() && fresh.back() == '\r') fresh.pop_back();
         if (fresh.empty()) return kUsage;
-        return exchange(s, {"/SET_PASS " + fresh}, {}, io) ? kOk : kFailed;
+        return exchange(session, {"/SET_PASS " + fresh}, {}, io) ? kOk : kFailed;
     }
     if (action == "send") {
         auto archive = o.get("--archive");
@@ -190,26 +158,26 @@ int remoteNetwork(const std::string& action, const Args& givenArgs, Io& io) {
             io.err << "send --archive ARHIVA\n";
             return kUsage;
         }
-        const fs::path srv = s.work / "Srv";
+        const fs::path srv = work / "Srv";
         std::error_code ec;
         fs::copy_file(*archive, srv, fs::copy_options::overwrite_existing, ec);
         if (ec) {
             message(io, "Salvare pe server", "Eroare", "\nSalvarea nu s-a facut!");
             return kFailed;
         }
-        auto a = exchange(s, {"/PUT_FILE Salvare la inchiderea programului."}, {srv}, io);
+        auto a = exchange(session, {"/PUT_FILE Salvare la inchiderea programului."}, {srv}, io);
         fs::remove(srv, ec);
         if (!a) {
             message(io, "Salvare pe server", "Eroare", "\nSalvarea nu s-a facut!");
             return kFailed;
         }
-        if (s.trace) std::cerr << "progres=" << remote::kTextDone << '\n';
+        if (trace) std::cerr << "progres=" << remote::kTextDone << '\n';
         return kOk;
     }
     if (action == "list") {
-        auto a = exchange(s, {"/GET_STOC"}, {}, io);
+        auto a = exchange(session, {"/GET_STOC"}, {}, io);
         if (!a) return kFailed;
-        const fs::path stoc = s.work / "Stoc.dbf";
+        const fs::path stoc = work / "Stoc.dbf";
         try {
             store::DbfFile f = store::DbfFile::open(stoc, true);
             for (const auto& r : f.readAll()) {
@@ -230,11 +198,11 @@ int remoteNetwork(const std::string& action, const Args& givenArgs, Io& io) {
         const std::string id = o.positional[0];
         for (char c : id)
             if (c < '0' || c > '9') return kUsage;
-        auto a = exchange(s, {(action == "fetch" ? "/GET_FILE " : "/DEL ") + id}, {}, io);
+        auto a = exchange(session, {(action == "fetch" ? "/GET_FILE " : "/DEL ") + id}, {}, io);
         if (!a) return kFailed;
         if (action == "fetch") {
             std::error_code ec;
-            fs::copy_file(s.work / id, o.positional[1], fs::copy_options::overwrite_existing, ec);
+            fs::copy_file(work / id, o.positional[1], fs::copy_options::overwrite_existing, ec);
             if (ec) {
                 io.err << "Salvarea " << id << " nu a venit de la server.\n";
                 return kFailed;

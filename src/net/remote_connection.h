@@ -41,6 +41,8 @@ public:
                     const RemoteProgress& progress = {});
     // Stops a running exchange (the window was closed): the stop mark.
     void stop();
+    // A new login clears the stop mark.
+    void clearStop() { stopRequested_ = false; }
 
 private:
     bool stopRequested_ = false;
