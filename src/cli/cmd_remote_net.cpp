@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "admin/admin_values.h"
+#include "backup/backup.h"
 #include "backup/remote/exchange.h"
+#include "checks/sanitize.h"
 #include "backup/remote/exchange_files.h"
 #include "backup/remote/identity.h"
 #include "backup/remote/kept_list.h"
@@ -43,6 +45,19 @@ void message(Io& io, std::string_view caption, std::string_view kind, std::strin
 }
 
 // One exchange through the session; the error shown as the window shows it.
+// The backup's messages as qorctl prints them.
+class PrintedBackupUi final : public backup::BackupUi {
+public:
+    explicit PrintedBackupUi(Io& io) : io_(io) {}
+    void message(const std::string& caption, const std::string& text, backup::MessageKind kind) override {
+        static const char* kinds[] = {"Atentie", "Eroare", "Informatie", "Confirmare"};
+        qor::cli::message(io_, caption, kinds[static_cast<int>(kind) & 3], text);
+    }
+
+private:
+    Io& io_;
+};
+
 std::optional<remote::Answer> exchange(net::RemoteSession& session, const std::vector<std::string>& commands,
                                        const std::vector<fs::path>& attachments, Io& io) {
     auto a = session.exchange(commands, attachments);
@@ -154,18 +169,31 @@ int remoteNetwork(const std::string& action, const Args& givenArgs, Io& io) {
     }
     if (action == "send") {
         auto archive = o.get("--archive");
-        if (!archive) {
-            io.err << "send --archive ARHIVA\n";
+        auto dosar = o.get("--dosar");
+        if (!archive && !dosar) {
+            io.err << "send --archive ARHIVA | --dosar DOSAR_DATE [--obs TEXT]\n";
             return kUsage;
         }
         const fs::path srv = work / "Srv";
         std::error_code ec;
-        fs::copy_file(*archive, srv, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
+        std::string remark = "Salvare la inchiderea programului.";
+        bool made = false;
+        if (archive) {
+            fs::copy_file(*archive, srv, fs::copy_options::overwrite_existing, ec);
+            made = !ec;
+        } else {
+            // The remark, cleaned; "***" when empty; at most 120 characters.
+            remark = SanitizeText(o.get("--obs").value_or(""));
+            if (remark.empty()) remark = "***";
+            remark = utf8Left(remark, 120);
+            PrintedBackupUi ui(io);
+            made = backup::MakeBackup(srv, *dosar, work, &ui).ok;
+        }
+        if (!made) {
             message(io, "Salvare pe server", "Eroare", "\nSalvarea nu s-a facut!");
             return kFailed;
         }
-        auto a = exchange(session, {"/PUT_FILE Salvare la inchiderea programului."}, {srv}, io);
+        auto a = exchange(session, {"/PUT_FILE " + remark}, {srv}, io);
         fs::remove(srv, ec);
         if (!a) {
             message(io, "Salvare pe server", "Eroare", "\nSalvarea nu s-a facut!");
@@ -173,6 +201,28 @@ int remoteNetwork(const std::string& action, const Args& givenArgs, Io& io) {
         }
         if (trace) std::cerr << "progres=" << remote::kTextDone << '\n';
         return kOk;
+    }
+    if (action == "load") {
+        if (o.positional.size() != 2) return kUsage;
+        const std::string id = o.positional[0];
+        for (char c : id)
+            if (c < '0' || c > '9') return kUsage;
+        auto a = exchange(session, {"/GET_FILE " + id}, {}, io);
+        if (!a) return kFailed;
+        const fs::path dataDir = fs::absolute(o.positional[1]);
+        std::error_code ec;
+        fs::remove(work / "Stoc.dbf", ec);
+        if (!fs::exists(work / id, ec)) {
+            io.err << "Salvarea " << id << " nu a venit de la server.\n";
+            return kFailed;
+        }
+        PrintedBackupUi ui(io);
+        // The previous files are kept in DataBAK beside the data folder.
+        const backup::BackupResult r =
+            backup::RestoreBackup(work / id, backup::BackupPaths{dataDir, dataDir, work, dataDir.parent_path()}, &ui);
+        fs::remove(work / id, ec);
+        if (!r.ok && !r.reported && !r.error.empty()) io.err << r.error << '\n';
+        return r.ok ? kOk : kFailed;
     }
     if (action == "list") {
         auto a = exchange(session, {"/GET_STOC"}, {}, io);

@@ -133,3 +133,22 @@ TEST_F(RemoteNet, SuggestionDeliveredOrNot) {
     EXPECT_EQ(send(&out), 1);
     EXPECT_NE(out.find("mesaj\tTransmitere Sugestie\tEroare\tMesajul nu poate fi transmis!"), std::string::npos);
 }
+
+TEST_F(RemoteNet, SendTheDataFolderThenLoadItBack) {
+    test::TempDir office;
+    fs::create_directories(office / "Data");
+    test::writeFile(office / "Data" / "QOR.set", "[CONST]\r\nLOCALIT=Focsani\r\n");
+    std::string out;
+    EXPECT_EQ(remote("send", &out, "PAROLA1",
+                     "--dosar " + test::shellQuote((office / "Data").string()) + " --obs ' Salvare  \"lunara\" '"),
+              0);
+    EXPECT_EQ(remote("list", &out), 0);
+    EXPECT_NE(out.find("\tSalvare lunara\n"), std::string::npos);
+
+    test::TempDir other;
+    fs::create_directories(other / "Data");
+    test::writeFile(other / "Data" / "QOR.set", "[CONST]\r\nLOCALIT=Vechi\r\n");
+    EXPECT_EQ(remote("load 8 " + test::shellQuote((other / "Data").string()), &out), 0);
+    EXPECT_EQ(test::readFile(other / "Data" / "QOR.set"), "[CONST]\r\nLOCALIT=Focsani\r\n");
+    EXPECT_EQ(test::readFile(other / "DataBAK" / "QOR.set"), "[CONST]\r\nLOCALIT=Vechi\r\n");
+}
