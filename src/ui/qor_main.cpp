@@ -13,6 +13,7 @@
 #include "ui/app/splash.h"
 #include "app/startup_sequence.h"
 #include "ui/app/ui_services.h"
+#include "ui/backup/remote_copy_window.h"
 #include "ui/backup/suggestions_window.h"
 
 using namespace qor;
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
 
     // Screens of other parts of the program that the main window reaches by name.
     registerSuggestions();
+    registerRemoteScreens();
 
     SplashWindow splash;
     MainWindow main;
