@@ -43,6 +43,8 @@ public:
     QLabel* progressText() const { return progressText_; }
 
     bool restored() const { return restored_; }
+    QLabel* accountEmail() const { return accountEmail_; }
+    QLabel* createdOn() const { return created_; }
     net::RemoteSession& session() { return *session_; }
 
     // Opens the window for the run (settings, documents folder, administration values).

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <QTableWidget>
+
+#include "ui/backup/remote_copy_window.h"
 #include "ui/backup/suggestions_window.h"
 #include "ui/updater/updater_windows.h"
 
@@ -45,5 +48,25 @@ int main(int argc, char** argv) {
     sug.produs()->setPlainText(QStringLiteral("Ar fi util un raport lunar cu cererile in asteptare,\n"
                                               "grupate pe asistent social."));
     ok = shoot(&sug, out + "/suggestions.png") && ok;
+
+    // The remote copy's account and list, filled as after a listing.
+    RemoteCopyWindow remote(qor::net::SessionSetup{});
+    remote.email()->setText(QStringLiteral("ana.pop@primaria.ro"));
+    remote.panel("login")->hide();
+    remote.panel("account")->show();
+    remote.panel("list")->show();
+    remote.accountEmail()->setText(QStringLiteral("ana.pop@primaria.ro"));
+    remote.createdOn()->setText(QStringLiteral("12.01.2024"));
+    const char* rows[][3] = {{"25.03.2024", "17:00:00", "Salvare la inchiderea programului."},
+                             {"02.04.2024", "09:12:45", "Inainte de plata pe aprilie"},
+                             {"30.04.2024", "16:05:10", "***"}};
+    for (const auto& r : rows) {
+        const int i = remote.list()->rowCount();
+        remote.list()->insertRow(i);
+        for (int c = 0; c < 3; ++c) remote.list()->setItem(i, c, new QTableWidgetItem(QString::fromUtf8(r[c])));
+    }
+    remote.list()->selectRow(2);
+    remote.adjustSize();
+    ok = shoot(&remote, out + "/remote-copy.png") && ok;
     return ok ? 0 : 1;
 }
