@@ -489,9 +489,23 @@ void RemoteCopyWindow::reject() {
     QDialog::reject();
 }
 
+namespace {
+bool& remoteRestore() {
+    static bool restored = false;
+    return restored;
+}
+}  // namespace
+
+bool takeRemoteRestore() {
+    const bool r = remoteRestore();
+    remoteRestore() = false;
+    return r;
+}
+
 void RemoteCopyWindow::open(QWidget* parent, const fs::path& archive) {
     RemoteCopyWindow w(setupOfRun(), archive, parent);
     w.exec();
+    if (w.restored()) remoteRestore() = true;
 }
 
 void registerRemoteScreens() {

@@ -91,4 +91,8 @@ private:
 // after a backup (registerRemoteCopy).
 void registerRemoteScreens();
 
+// True once after the window restored the data from a kept backup: the
+// program then ends as after a local restore.
+bool takeRemoteRestore();
+
 }  // namespace qor::ui
