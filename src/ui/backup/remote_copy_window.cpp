@@ -34,6 +34,7 @@
 #include "ui/app/keyboard.h"
 #include "ui/app/run_context.h"
 #include "ui/app/ui_services.h"
+#include "ui/backup/remote_password.h"
 #include "ui/backup/screen_backup_ui.h"
 
 namespace qor::ui {
@@ -212,14 +213,24 @@ RemoteCopyWindow::RemoteCopyWindow(net::SessionSetup setup, fs::path archive, QW
         if (pos >= 0) bar_->setValue(static_cast<int>(std::min<qint64>(pos, bar_->maximum())));
     };
 
-    // The remembered account: the e-mail as EM; a password left in Local.set
-    // by an older version is erased (no keyring to move it to).
+    // The remembered account: the e-mail as EM, the password in the desktop
+    // keyring. A password left in Local.set by an older version moves to the
+    // keyring when one answers, and is erased from the file in every case.
     const Settings st = run().settings();
     try {
+        const std::string ps = st.readStationSetting("CONST", "PS");
+        if (!ps.empty()) {
+            if (auto old = remote::decodeAccount(ps)) passwordKeeper().store(qs(*old));
+            st.writeStationSetting("CONST", "PS", "");
+        }
         remember_->setChecked(st.readSetting("CONST", "MEMOPASS") == "DA");
-        if (remember_->isChecked())
+        if (remember_->isChecked()) {
             email_->setText(qs(remote::decodeAccount(st.readStationSetting("CONST", "EM")).value_or("")));
-        if (!st.readStationSetting("CONST", "PS").empty()) st.writeStationSetting("CONST", "PS", "");
+            password_->setText(passwordKeeper().read().value_or(QString()));
+        } else {
+            email_->clear();
+            password_->clear();
+        }
     } catch (const std::exception&) {
     }
     EnterMovesOn::install(this);
@@ -286,7 +297,7 @@ void RemoteCopyWindow::login() {
         if (remember_->isChecked()) {
             st.writeStationSetting("CONST", "EM", remote::encodeAccount(mail));
             st.writeSetting("CONST", "MEMOPASS", "DA");
-            if (!toldNoKeyring()) {
+            if (!passwordKeeper().store(qs(pass)) && !toldNoKeyring()) {
                 toldNoKeyring() = true;
                 prompts().message(QStringLiteral("Memorare date"),
                                   QStringLiteral("Parola nu poate fi memorata pe acest calculator."),

@@ -11,14 +11,35 @@
 #include <QTimer>
 
 #include "app/startup.h"
+#include "core/settings.h"
 #include "peer.h"
 #include "scripted_prompts.h"
 #include "ui/app/run_context.h"
+#include "backup/remote/identity.h"
 #include "ui/backup/remote_copy_window.h"
+#include "ui/backup/remote_password.h"
 
 using namespace qor;
 using namespace qor::ui;
 namespace fs = std::filesystem;
+
+namespace {
+
+// A keyring that answers (or not), in memory.
+struct ScriptedKeeper : PasswordKeeper {
+    bool available = true;
+    std::optional<QString> kept;
+    ScriptedKeeper() { setPasswordKeeper(this); }
+    ~ScriptedKeeper() override { setPasswordKeeper(nullptr); }
+    bool store(const QString& p) override {
+        if (available) kept = p;
+        return available;
+    }
+    std::optional<QString> read() override { return available ? kept : std::nullopt; }
+    void erase() override { kept.reset(); }
+};
+
+}  // namespace
 
 class RemoteCopyTest : public QObject {
     Q_OBJECT
@@ -143,6 +164,49 @@ private slots:
         w.back();
         QVERIFY(!fs::exists(run().values().documentsDir / "Stoc.dbf"));
         QVERIFY(!w.panel("buttons")->isHidden());
+    }
+
+    void rememberedAccount() {
+        account(true);
+        qor::ui::test::ScriptedPrompts p;
+        // A password kept as digits by an older version moves to the keyring
+        // and leaves the file.
+        ScriptedKeeper keyring;
+        const Settings st = run().settings();
+        st.writeStationSetting("CONST", "PS", remote::encodeAccount("VECHE"));
+        st.writeStationSetting("CONST", "EM", remote::encodeAccount("ana@primarie.ro"));
+        st.writeSetting("CONST", "MEMOPASS", "DA");
+        {
+            RemoteCopyWindow w(setup());
+            QCOMPARE(keyring.kept.value_or(QString()), QStringLiteral("VECHE"));
+            QVERIFY(st.readStationSetting("CONST", "PS").empty());
+            QCOMPARE(w.email()->text(), QStringLiteral("ana@primarie.ro"));
+            QCOMPARE(w.password()->text(), QStringLiteral("VECHE"));
+            w.password()->setText("PAROLA1");
+            w.login();
+            QCOMPARE(keyring.kept.value_or(QString()), QStringLiteral("PAROLA1"));
+            QVERIFY(p.asked.isEmpty());
+        }
+        // Without a keyring: the e-mail is kept, the box says so once, and
+        // the password is in no file.
+        keyring.available = false;
+        for (int i = 0; i < 2; ++i) {
+            RemoteCopyWindow w(setup());
+            fill(w, "PAROLA1");
+            w.remember()->setChecked(true);
+            w.login();
+        }
+        int told = 0;
+        for (const auto& a : p.asked)
+            if (a.caption == QStringLiteral("Memorare date")) {
+                ++told;
+                QCOMPARE(a.text, QStringLiteral("Parola nu poate fi memorata pe acest calculator."));
+            }
+        QCOMPARE(told, 1);
+        QVERIFY(st.readStationSetting("CONST", "PS").empty());
+        const std::string local = qor::test::readFile(run().values().programDir / "Local.set");
+        QVERIFY(local.find("PAROLA1") == std::string::npos);
+        st.writeSetting("CONST", "MEMOPASS", "NU");
     }
 
     void closingDuringASlowExchange() {
