@@ -21,7 +21,7 @@ from ROOT/account.json ({"email", "password", "confirmed", "code", "datain"}),
 kept backups in ROOT/kept/ID (remark in ROOT/kept/ID.obs, moment in
 ROOT/kept/ID.when as a day number). Faults from ROOT/tcp_faults.json:
   never_admit, refuse, close_after_request, stall_with_pongs, no_pong,
-  short_length, oversize_piece, hostile_name, wrong_sizes: true
+  short_length, oversize_piece, hostile_name, wrong_sizes, drop_answer: true
 """
 import argparse
 import json
@@ -310,6 +310,10 @@ def tcp_client(conn):
                             conn.sendall(u32(4) + u32(2))
                             continue
                         send(2, u32(len(outgoing)) + b'"trimit"')
+                        if faults.get("drop_answer"):
+                            # Half of the first piece, then the line drops.
+                            conn.sendall(packet(19, outgoing[:65535])[: 8 + len(outgoing[:65535]) // 2])
+                            return
                 elif pid in (5, 1) and outgoing is not None:
                     if sent < len(outgoing):
                         next_piece()

@@ -78,6 +78,7 @@ TEST_F(RemoteNet, FaultsEndWithTheirTextAndLeaveNoFile) {
         {"oversize_piece", "login", "Eroare la transmisie."},
         {"hostile_name", "list", "Eroare la transmisie."},
         {"wrong_sizes", "list", "Eroare la transmisie."},
+        {"drop_answer", "list", "Eroare la transmisie."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -90,16 +91,37 @@ TEST_F(RemoteNet, FaultsEndWithTheirTextAndLeaveNoFile) {
     }
 }
 
-TEST_F(RemoteNet, NoServerAddress) {
-    peer.serve("demo/BackUpS/adr.txt", "abcd");
+TEST_F(RemoteNet, APingWithoutPongIsALostConnection) {
+    peer.serve("tcp_faults.json", R"({"stall_with_pongs": true, "no_pong": true})");
     std::string out;
-    const int rc = test::runCommand("printf 'PAROLA1\\n' | " + test::shellQuote(test::qorctlPath().string()) +
-                                        " remote login --email ana@primarie.ro --url " +
-                                        peer.base().toStdString() + " --ca " +
-                                        test::shellQuote(test::Peer::caFile().toStdString()) + " 2>/dev/null",
-                                    &out);
-    EXPECT_EQ(rc, 1);
-    EXPECT_EQ(out, "mesaj\tTransmitere date\tEroare\t\\nNu aveti internet!\tOK\n");
+    EXPECT_EQ(remote("login", &out, "PAROLA1", "--timeout 20 --ping 1"), 1);
+    EXPECT_EQ(out, "mesaj\tTransmitere date\tEroare\t\\nServerul nu raspunde!\tOK\n");
+    EXPECT_TRUE(workEmpty());
+}
+
+TEST_F(RemoteNet, ServerAddressFromTheAddressFile) {
+    auto login = [&](bool trust, std::string* out) {
+        return test::runCommand(
+            "printf 'PAROLA1\\n' | " + test::shellQuote(test::qorctlPath().string()) +
+                " remote login --email ana@primarie.ro --url " + peer.base().toStdString() + " --port " +
+                peer.tcpServer().substr(peer.tcpServer().find(':') + 1) +
+                (trust ? " --ca " + test::shellQuote(test::Peer::caFile().toStdString()) : std::string()) +
+                " --timeout 3 2>/dev/null",
+            out);
+    };
+    const std::string none = "mesaj\tTransmitere date\tEroare\t\\nNu aveti internet!\tOK\n";
+    std::string out;
+    peer.serve("demo/BackUpS/adr.txt", "  127.0.0.1  \r\n");
+    EXPECT_EQ(login(true, &out), 0);
+    EXPECT_EQ(out, "confirmat=da\ndata_crearii=25.03.2024\n");
+    EXPECT_EQ(login(false, &out), 1);  // an untrusted certificate
+    EXPECT_EQ(out, none);
+    for (const char* text : {"abcd", "<!DOCTYPE html><html><body>Pagina</body></html>"}) {
+        SCOPED_TRACE(text);
+        peer.serve("demo/BackUpS/adr.txt", text);
+        EXPECT_EQ(login(true, &out), 1);
+        EXPECT_EQ(out, none);
+    }
 }
 
 TEST_F(RemoteNet, SuggestionDeliveredOrNot) {
