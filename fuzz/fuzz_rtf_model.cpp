@@ -1,5 +1,6 @@
 // The RTF model reader and filler on arbitrary models: header/body split,
-// filling with single- and multi-valued names, and table-row repetition.
+// filling with single- and multi-valued names by logical lines, and
+// table-row repetition (with row tags and without, as LibreOffice saves).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t lines = 0;
         for (std::size_t p = out.find("\r\n"); p != std::string::npos; p = out.find("\r\n", p + 2)) ++lines;
         if (lines > sp.body.size() * 3) __builtin_trap();
+        // Lines that balance are logical lines by themselves, and the model
+        // fills exactly as line by line.
+        if (qor::TRTFReplace::logicalLines(sp.body).size() == sp.body.size() &&
+            qor::TRTFReplace::fillBody(sp.body, names, values, false) != out)
+            __builtin_trap();
+        (void)qor::TRTFReplace::readsAsCp1250(sp.header);
     }
     for (int extra : {0, 2}) {
         auto r = qor::repeatRowText(text, "[N*]", extra);

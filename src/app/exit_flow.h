@@ -4,8 +4,12 @@
 #include <filesystem>
 #include <string>
 
-
 namespace qor::exitflow {
+
+// The change-log lines of a run: written when the main window starts and on
+// every way it closes (the exit flow, a restore, a new or cleared server path).
+inline constexpr const char* kStartLogText = "Pornire program";
+inline constexpr const char* kCloseLogText = "Inchidere Program.";
 
 enum class Question {
     None,           // the work buttons were never revealed: close without asking

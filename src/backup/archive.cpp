@@ -287,12 +287,16 @@ struct Piece {
 std::string checkEntryName(std::string_view name) {
     if (name.empty()) return "nume gol";
     if (name.size() > 255) return "nume mai lung de 255 de caractere";
+    // Only what could reach outside the folder is refused: a name such as
+    // "Lista..final.rtf" is an ordinary file name.
     for (unsigned char c : name) {
         if (c < 0x20 || c == 0x7F) return "caracter de control";
         if (c == '/' || c == '\\') return "contine un folder";
-        if (c == ':') return "contine o unitate de disc";
     }
-    if (name == "." || name.find("..") != std::string_view::npos) return "contine \"..\"";
+    const unsigned char first = static_cast<unsigned char>(name[0]);
+    if (name.size() >= 2 && name[1] == ':' && ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
+        return "contine o unitate de disc";
+    if (name == "." || name == "..") return "nume de folder";
     return {};
 }
 

@@ -74,8 +74,9 @@ ArchiveResult ListBackupArchive(const std::filesystem::path& archive, const Arch
 ArchiveResult ListBackupArchiveBytes(std::string_view bytes, const ArchiveLimits& limits = {});
 
 // Empty when `name` (raw Windows-1250 bytes as stored) is a plain file name;
-// otherwise the Romanian reason. Refused: length 0 or over 255, '/', '\\',
-// "..", ':' (drive), control characters (NUL included).
+// otherwise the Romanian reason. Refused, as what could leave the folder:
+// length 0 or over 255, '/', '\\', a drive ("C:..."), exactly "." or "..",
+// control characters (NUL included). "Lista..final.rtf" is a plain name.
 std::string checkEntryName(std::string_view name);
 
 }  // namespace qor::backup

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 #include "backup/file_io.h"
@@ -81,8 +82,14 @@ BackupResult MakeBackup(const fs::path& archive, const fs::path& dataDir, const 
     }
     RemoveOnExit cleanup{*scratch};
     try {
-        for (const auto& f : archivableFiles(dataDir, &r.skipped)) {
-            if (hasExtension(f, ".mdx")) continue;
+        const std::vector<fs::path> files = archivableFiles(dataDir, &r.skipped);
+        // The tables' own index files (the ".mdx" beside a ".dbf" of the same
+        // name) stay out; any other ".mdx" is an ordinary file.
+        std::set<std::string> tables;
+        for (const auto& f : files)
+            if (hasExtension(f, ".dbf")) tables.insert(asciiUpper(f.stem().string()));
+        for (const auto& f : files) {
+            if (hasExtension(f, ".mdx") && tables.count(asciiUpper(f.stem().string()))) continue;
             fs::path copy = *scratch / f.filename();
             copyFile(f, copy, false);  // a scratch copy
             if (hasExtension(f, ".dbf")) clearIndexFlag(copy);

@@ -23,7 +23,8 @@ struct BackupResult {
     std::string error;                  // Romanian, when !ok
     int entries = 0;                    // files in the archive written or restored
     std::filesystem::path archive;      // the archive written (automatic backup: the target)
-    std::vector<std::string> skipped;   // files that could not be stored, with the reason
+    std::vector<std::string> skipped;   // files that could not be stored ("name: reason"); the
+                                        // flows show them instead of the success message
     bool rolledBack = false;            // restore: the swap failed and the previous files were put back
     bool reported = false;              // the failure was already shown through BackupUi
 };
@@ -31,7 +32,8 @@ struct BackupResult {
 inline constexpr const char* kDataBackupFolder = "DataBAK";
 
 // Copies the data folder aside (a "SaveRA" scratch folder in scratchDir):
-// every file directly inside it with size > 0 except ".mdx" index files, with
+// every file directly inside it with size > 0 except the tables' own index
+// files (an ".mdx" beside a ".dbf" of the same name; any letter case), with
 // byte 28 of each ".dbf" header set to 0 in the copy. Then packs the copy into
 // `archive` and removes the scratch folder. The data folder is only read. The
 // archive replaces an existing file only when it is complete. No scratch

@@ -40,6 +40,15 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
     return norm(a) == norm(b);
 }
 
+// The files a backup had to leave out, as the person is told of them.
+std::string leftOutText(const std::vector<std::string>& skipped) {
+    constexpr std::size_t kShown = 15;
+    std::string text = "\nSalvarea nu cuprinde toate fisierele!\nNu au putut fi salvate:";
+    for (std::size_t i = 0; i < skipped.size() && i < kShown; ++i) text += "\n" + skipped[i];
+    if (skipped.size() > kShown) text += "\n... si inca " + std::to_string(skipped.size() - kShown) + " fisiere.";
+    return text;
+}
+
 void offerRemoteCopy(BackupUi* ui, const fs::path& archive) {
     if (ui && ui->ask("Copie la Distanta", "\nDoriti sa transmiteti salvarea si pe Server?",
                       MessageKind::Confirmation))
@@ -123,6 +132,7 @@ BackupResult AutomaticBackup(const AutomaticBackupRequest& req, BackupUi* ui, co
         return fail(e.what());
     }
     r.ok = true;
+    if (ui && !r.skipped.empty()) ui->message("Salvare automata", leftOutText(r.skipped), MessageKind::Warning);
     offerRemoteCopy(ui, r.archive);
     return r;
 }
@@ -171,7 +181,10 @@ BackupResult ManualBackup(const BackupPaths& paths, BackupUi* ui) {
     r.ok = true;
     r.entries = made.entries;
     r.archive = file;
-    ui->message("Informatie", "\nSalvare incheiata cu succes !", MessageKind::Information);
+    if (r.skipped.empty())
+        ui->message("Informatie", "\nSalvare incheiata cu succes !", MessageKind::Information);
+    else
+        ui->message("Salvare", leftOutText(r.skipped), MessageKind::Warning);
     offerRemoteCopy(ui, file);
     return r;
 }

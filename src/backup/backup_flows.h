@@ -30,13 +30,15 @@ struct AutomaticBackupRequest {
 // Makes the backup into a "TmpSv" scratch file, then puts it in place: over
 // the opened archive, or under the first free name of the day (two
 // workstations backing up at once never take the same name). Any failure:
-// "Eroare la salvare!"; success: offers to send it to the server.
+// "Eroare la salvare!"; success: lists the files that could not be stored
+// (if any), then offers to send it to the server.
 // result.archive is the file written.
 BackupResult AutomaticBackup(const AutomaticBackupRequest& req, BackupUi* ui = nullptr, const WriteOptions& opt = {});
 
 // "Salveaza o copie a datelor": asks for the file (ui->chooseSaveFile),
-// refuses the data folders, asks before replacing, writes, reports, offers the
-// remote copy. Nothing chosen or refused: ok = false with an empty error.
+// refuses the data folders, asks before replacing, writes, reports (files
+// that could not be stored are listed instead of "Salvare incheiata cu
+// succes !"), offers the remote copy. Nothing chosen or refused: ok = false with an empty error.
 BackupResult ManualBackup(const BackupPaths& paths, BackupUi* ui);
 
 // "Incarca o salvare anterioara": the warning, the file (ui->chooseOpenFile),

@@ -113,6 +113,14 @@ void printSkipped(const std::vector<std::string>& skipped, Io& io) {
     for (const auto& s : skipped) io.err << "Fisier nesalvat: " << s << '\n';
 }
 
+// A backup that left files out is not a success: the archive stays, the
+// count is said and the exit code tells a scheduled run.
+int incomplete(std::size_t saved, std::size_t left, const fs::path& archive, Io& io) {
+    io.err << "Salvare incompleta: " << saved << " fisiere salvate in " << archive.string() << ", " << left
+           << " fisiere nesalvate.\n";
+    return kFailed;
+}
+
 int runBackup(const Args& given, Io& io) {
     Args args = given;
     backup::WriteOptions opt;
@@ -133,6 +141,7 @@ int runBackup(const Args& given, Io& io) {
         io.err << "Eroare la salvare! " << r.error << '\n';
         return kFailed;
     }
+    if (!r.skipped.empty()) return incomplete(r.entries, r.skipped.size(), archive, io);
     io.out << "Salvare incheiata cu succes: " << r.entries << " fisiere in " << archive.string() << '\n';
     return kOk;
 }
@@ -190,6 +199,7 @@ int runAutoBackup(const Args& given, Io& io) {
         return kFailed;
     }
     io.out << r.archive.string() << '\n';
+    if (!r.skipped.empty()) return incomplete(r.entries, r.skipped.size(), r.archive, io);
     return kOk;
 }
 

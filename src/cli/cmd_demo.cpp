@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "admin/admin_values.h"
+#include "applications/demo_households.h"
 #include "core/settings.h"
 #include "calc/recalculation.h"
 #include "cli/command.h"
@@ -53,6 +54,8 @@ const Command kDemo{
             Settings settings(settingsPathsFor(a[0]));
             reloadCurrentAdminValues(settings);
             store::Store st(a[0]);
+            // The households follow the member rules and their derived values.
+            applications::conformHouseholds(st);
             RecalcOptions recalc;
             recalc.user = "demo";
             recalculateAll(st, settings, currentAdminValues()->parameters, recalc);

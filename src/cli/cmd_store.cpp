@@ -35,17 +35,25 @@ QORCTL_COMMAND(kInit);
 
 const Command kSql{
     "sql", "ruleaza o instructiune SQL pe tabelele din DATADIR",
-    "Utilizare: qorctl sql DATADIR INSTRUCTIUNE [PARAMETRU ...]\n\n"
+    "Utilizare: qorctl sql DATADIR INSTRUCTIUNE [PARAMETRU ...] [--statistici]\n\n"
     "Ruleaza o singura instructiune SQL. Semnele ? primesc, in ordine, valorile\n"
     "PARAMETRU (ca text). Un SELECT afiseaza numele coloanelor, apoi cate un rand\n"
     "pe linie, cu valorile separate prin TAB; celelalte instructiuni afiseaza\n"
-    "numarul de randuri modificate.\n",
-    [](const Args& a, Io& io) -> int {
+    "numarul de randuri modificate. Cu --statistici, scrie la iesirea de erori\n"
+    "cate apeluri la sistemul de fisiere si cati octeti a costat instructiunea.\n",
+    [](const Args& all, Io& io) -> int {
+        Args a;
+        bool stats = false;
+        for (const auto& x : all) {
+            if (x == "--statistici") stats = true;
+            else a.push_back(x);
+        }
         if (a.size() < 2) return usage(kSql, io);
         try {
             store::Store s(a[0]);
             store::Params params(a.begin() + 2, a.end());
             store::Rows rows = s.query(a[1], params);
+            if (stats) io.err << "statistici: " << store::describe(s.lastIo()) << '\n';
             if (rows.columns->names.empty()) {
                 io.out << s.changes() << '\n';
                 return kOk;

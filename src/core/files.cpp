@@ -77,7 +77,12 @@ void writeFileAtomic(const fs::path& p, std::string_view bytes) {
     fs::path tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 50 && fd < 0; ++attempt) {
-        tmp = dir / ("." + p.filename().string() + "." + std::to_string(rng() % 1000000000) + ".tmp");
+        std::string name = p.filename().string();
+        name.insert(name.begin(), '.');
+        name += '.';
+        name += std::to_string(rng() % 1000000000);
+        name += ".tmp";
+        tmp = dir / name;
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }

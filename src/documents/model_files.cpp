@@ -48,11 +48,26 @@ bool RestoreModel(const ModelEntry& model, const std::filesystem::path& dataDir,
                               MessageKind::Confirmation, kButtonDa | kButtonNu);
     if (answer != kAnswerDa) return false;
     const std::filesystem::path file = dataDir / std::string(model.file);
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
-    ExtractModels(dataDir, programDir);
+    // The built-in copy is written beside the model and renamed over it, so
+    // a write that fails (a read-only share, a full disk) leaves the office's
+    // model as it was; the error is shown and the program goes on.
+    try {
+        const std::string_view* data = builtinData(model);
+        if (!data) throw FileError("Modelul " + std::string(model.file) + " nu are o copie initiala.");
+        writeFileAtomic(file, *data);
+    } catch (const std::exception& e) {
+        messages.ask("Initializare Model", std::string("\nNu am putut reface modelul de listare!\n") + e.what(),
+                     MessageKind::Error, kButtonOk);
+        return false;
+    }
+    // Other models found missing are written as at start-up; one that
+    // cannot be written now is written at the next start.
+    try {
+        ExtractModels(dataDir, programDir);
+    } catch (const std::exception&) {
+    }
     EditModel(model, dataDir, opener);
-    return std::filesystem::exists(file, ec);
+    return true;
 }
 
 std::filesystem::path OpenBuiltinDocument(std::string_view name, std::string_view base, std::string_view ext,

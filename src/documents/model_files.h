@@ -22,9 +22,12 @@ int ExtractModels(const std::filesystem::path& dataDir, const std::filesystem::p
 // "Modifica modelul": opens the model's file in the data folder.
 void EditModel(const ModelEntry& model, const std::filesystem::path& dataDir, DocumentOpener& opener);
 
-// "Refa modelul initial": asks "Initializare Model"; on Da deletes the model's
-// file, writes the built-in copy again and opens it. Returns true when it
-// was restored; a Nu changes nothing.
+// "Refa modelul initial": asks "Initializare Model"; on Da writes the
+// built-in copy over the model's file (a temporary file renamed over it, so
+// the model is never lost), writes any other missing model and opens it.
+// Returns true when it was restored; a Nu changes nothing. A failure is
+// shown ("Initializare Model", Eroare) with its reason, the model file left
+// as it was, and false returned; nothing is thrown.
 bool RestoreModel(const ModelEntry& model, const std::filesystem::path& dataDir,
                   const std::filesystem::path& programDir, Messages& messages, DocumentOpener& opener);
 

@@ -51,6 +51,18 @@ std::vector<std::string> menuLevels(const ModelEntry& e) {
     return levels;
 }
 
+const std::string_view* builtinData(const ModelEntry& e) {
+    const embedded::File* f = embedded::find(e.resource);
+    return f ? &f->data : nullptr;
+}
+
+std::vector<std::string_view> builtinNames() {
+    std::vector<std::string_view> names;
+    for (const ModelEntry& e : modelTable()) names.push_back(e.name);
+    for (const OtherBuiltin& o : kOther) names.push_back(o.name);
+    return names;
+}
+
 const std::string_view* builtinData(std::string_view name) {
     std::string_view resource;
     if (const ModelEntry* e = findModel(name)) {

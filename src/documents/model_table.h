@@ -28,6 +28,12 @@ std::vector<std::string> menuLevels(const ModelEntry& e);
 inline constexpr std::string_view kCalculationSheetModel = "FisaCalcul";
 inline constexpr std::string_view kIconName = "ico1.ico";
 
+// The built-in bytes of a model entry (by its resource); nullptr when none.
+const std::string_view* builtinData(const ModelEntry& e);
+
+// Every built-in name: the model table's, then the other built-in files'.
+std::vector<std::string_view> builtinNames();
+
 // The bytes of a built-in file by its built-in name (model table names, the
 // other built-in names above; any case); nullptr when there is none.
 const std::string_view* builtinData(std::string_view name);

@@ -84,6 +84,33 @@ std::string joined(std::string_view a, std::string_view b) {
     return out;
 }
 
+// A control word at pos (a "\" and exactly these letters).
+bool controlWordAt(std::string_view line, std::size_t pos, std::string_view word) {
+    if (line.compare(pos, word.size(), word) != 0) return false;
+    const std::size_t after = pos + word.size();
+    return after >= line.size() || !isLetter(line[after]);
+}
+
+// The last control word "word" that starts before limit.
+std::size_t lastControlWord(std::string_view line, std::size_t limit, std::string_view word) {
+    std::size_t found = std::string_view::npos;
+    for (std::size_t p = line.find(word); p != std::string_view::npos && p < limit; p = line.find(word, p + 1))
+        if (controlWordAt(line, p, word)) found = p;
+    return found;
+}
+
+// Where the first control word "word" at or after from ends (its blank
+// delimiter included).
+std::size_t endOfControlWord(std::string_view line, std::size_t from, std::string_view word) {
+    for (std::size_t p = line.find(word, from); p != std::string_view::npos; p = line.find(word, p + 1)) {
+        if (!controlWordAt(line, p, word)) continue;
+        std::size_t end = p + word.size();
+        if (end < line.size() && line[end] == ' ') ++end;
+        return end;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<std::string> repeatRowText(std::string_view text, std::string_view marker, int extra) {
@@ -120,6 +147,24 @@ std::optional<std::string> repeatRowText(std::string_view text, std::string_view
             break;
         }
     }
+    // Without row tags (LibreOffice writes none) the row is the
+    // "\trowd ... \row" that holds the marker; so it is too when the nearest
+    // tag belongs to a table before the row's own "\trowd".
+    std::size_t rowLine = m + 1, rowPos = std::string::npos;
+    for (std::size_t i = m + 1; i-- > 0;) {
+        std::size_t limit = i == m ? lines[m].find(marker) : std::string::npos;
+        rowPos = lastControlWord(lines[i], limit, "\\trowd");
+        if (rowPos != std::string::npos) {
+            rowLine = i;
+            break;
+        }
+    }
+    bool tagged = tagPos != std::string::npos;
+    if (tagged && rowPos != std::string::npos && (rowLine > t || (rowLine == t && rowPos > tagPos))) tagged = false;
+    if (!tagged) {
+        t = rowLine;
+        tagPos = rowPos;
+    }
     if (tagPos == std::string::npos) return std::nullopt;
     if (tagPos > 0) {
         std::string before = lines[t].substr(0, tagPos);
@@ -133,12 +178,13 @@ std::optional<std::string> repeatRowText(std::string_view text, std::string_view
         }
     }
 
-    // 3. The next row's start, forwards from the marker.
+    // 3. The next row's start (or, without row tags, the end of "\row"),
+    // forwards from the marker.
     std::size_t r = lines.size();
     std::size_t nextPos = std::string::npos;
     for (std::size_t j = m; j < lines.size(); ++j) {
         std::size_t from = j == m ? lines[m].find(marker) : 0;
-        nextPos = rowTagNumbered(lines[j], from, row + 1);
+        nextPos = tagged ? rowTagNumbered(lines[j], from, row + 1) : endOfControlWord(lines[j], from, "\\row");
         if (nextPos != std::string::npos) {
             r = j;
             break;
@@ -148,7 +194,7 @@ std::optional<std::string> repeatRowText(std::string_view text, std::string_view
     std::size_t last = r;  // the row's last line
     if (nextPos == 0) {
         last = r - 1;  // the next row already starts a line (r > t: line t starts with the row's own tag)
-    } else {
+    } else if (nextPos < lines[r].size()) {
         std::string tail = lines[r].substr(nextPos);
         lines[r].erase(nextPos);
         if (r + 1 < lines.size()) {

@@ -10,7 +10,9 @@ namespace qor {
 
 // Repeats the table row that holds marker (for example "[N*]"): the row starts
 // at the nearest "\irowN" tag before the marker and ends before the tag
-// "\irowN+1" of the next row. extra copies are inserted after it; in the row
+// "\irowN+1" of the next row. A table without row tags (LibreOffice writes
+// none) has its row from the "\trowd" before the marker to the first "\row"
+// after it. extra copies are inserted after it; in the row
 // every "*" becomes "1", in the copies 2, 3, ... extra+1, so [Nume*] becomes
 // [Nume1], [Nume2], ... The "\*" of RTF destinations is left alone.
 // False when the file, the marker, the row tag or the next row is not found;

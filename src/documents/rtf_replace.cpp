@@ -56,9 +56,16 @@ bool hasLowerAz(std::string_view s) {
     return false;
 }
 
+// Capitals for a-z; the "u" of a Unicode escape (\u350?) stays, or the
+// escape would be lost.
 void upperAz(std::string& s) {
-    for (char& c : s)
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char& c = s[i];
+        if (c == 'u' && i > 0 && s[i - 1] == '\\' && i + 1 < s.size() &&
+            ((s[i + 1] >= '0' && s[i + 1] <= '9') || s[i + 1] == '-'))
+            continue;
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -102,6 +109,51 @@ std::size_t countBraces(std::string_view line, long& count) {
         }
     }
     return std::string_view::npos;
+}
+
+// The braces of one line, for grouping lines: depth goes from its value at
+// the start of the line to its value at the end, low is the lowest depth met.
+void braceDepth(std::string_view line, long& depth, long& low) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\') {
+            ++i;
+            continue;
+        }
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+            if (depth < low) low = depth;
+        }
+    }
+}
+
+// Every line of an RTF file need not be whole: LibreOffice ends a line inside
+// a group ("{\\loch" at the end of one line, "[X]}" at the start of the
+// next). The engine works on logical lines: the shortest run of lines that
+// closes every group it opens (escaped braces do not count). Lines that
+// already balance are logical lines by themselves, so such a model fills
+// exactly as line by line. Empty lines inside a run are dropped (they are
+// never written); the lines of a run are joined by CR LF.
+std::vector<std::string> groupLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    out.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size();) {
+        long depth = 0, low = 0;
+        std::string joined = lines[i];
+        braceDepth(lines[i], depth, low);
+        std::size_t j = i + 1;
+        for (; depth > low && j < lines.size(); ++j) {
+            if (lines[j].empty()) continue;
+            joined += kEol;
+            joined += lines[j];
+            braceDepth(lines[j], depth, low);
+        }
+        out.push_back(std::move(joined));
+        i = j;
+    }
+    return out;
 }
 
 // The multi-valued names: runs of consecutive equal names in the list.
@@ -292,7 +344,67 @@ void appendCp1250(std::string& out, std::string_view utf8, bool escape) {
     }
 }
 
+// A value for a document that does not read its bytes as Windows-1250 (a
+// model saved by LibreOffice declares no code page and Western fonts): ASCII
+// as it is, braces as parentheses, every other character as the Unicode
+// escape \uN with "?" for readers that skip it. Malformed UTF-8 gives "?".
+void appendUnicodeEscaped(std::string& out, std::string_view utf8) {
+    auto escape = [&out](long cp) {
+        if (cp > 0x7FFF) cp -= 0x10000;  // \u takes a signed 16-bit number
+        out += "\\u";
+        out += std::to_string(cp);
+        out += '?';
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += c == '{' ? '(' : c == '}' ? ')' : static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const int len = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        long cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
+        bool ok = len > 0 && i + static_cast<std::size_t>(len) <= utf8.size();
+        for (int k = 1; ok && k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            ok = (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        ok = ok && !(len == 3 && cp < 0x800) && !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) &&
+             !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (cp > 0xFFFF) {
+            escape(0xD800 + ((cp - 0x10000) >> 10));
+            escape(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            escape(cp);
+        }
+        i += static_cast<std::size_t>(len);
+    }
+}
+
 }  // namespace
+
+bool TRTFReplace::readsAsCp1250(std::string_view header) {
+    // A reader decodes text bytes by the character set of the font; without
+    // font character sets, by the document's code page (none: ours, 1250).
+    if (header.find("\\fcharset") != std::string_view::npos)
+        return header.find("\\fcharset238") != std::string_view::npos;
+    const std::size_t at = header.find("\\ansicpg");
+    if (at == std::string_view::npos) return true;
+    std::size_t d = at + 8;
+    long n = 0;
+    while (d < header.size() && header[d] >= '0' && header[d] <= '9' && n < 100000) n = n * 10 + (header[d++] - '0');
+    return n == 1250;
+}
+
+std::vector<std::string> TRTFReplace::logicalLines(const std::vector<std::string>& bodyLines) {
+    return groupLines(bodyLines);
+}
 
 std::string TRTFReplace::escapeValue(std::string_view utf8Value) {
     std::string out;
@@ -345,11 +457,11 @@ TRTFReplace::Split TRTFReplace::splitModel(std::string_view text) {
 }
 
 std::string TRTFReplace::fillBody(const std::vector<std::string>& body, const std::vector<std::string>& names,
-                                  const std::vector<std::string>& values) {
+                                  const std::vector<std::string>& values, bool byLogicalLines) {
     std::string out, line, scratch;
     PlainLines plain;
-    fillBodyInto(out, body, names.data(), values.data(), std::min(names.size(), values.size()), line, scratch,
-                 plain);
+    fillBodyInto(out, byLogicalLines ? groupLines(body) : body, names.data(), values.data(),
+                 std::min(names.size(), values.size()), line, scratch, plain);
     return out;
 }
 
@@ -385,7 +497,8 @@ bool TRTFReplace::StartDoc() {
         std::filesystem::remove(RTFDest, ec);
         return false;
     }
-    body_ = std::move(sp.body);
+    body_ = groupLines(sp.body);
+    unicodeValues_ = !readsAsCp1250(sp.header);
     dest_ = f;
     destPath_ = RTFDest;
     return true;
@@ -413,7 +526,8 @@ void TRTFReplace::AddReplace(std::string_view name, std::string_view value) {
     n.clear();
     v.clear();
     appendCp1250(n, name, false);
-    appendCp1250(v, value, true);
+    if (unicodeValues_) appendUnicodeEscaped(v, value);
+    else appendCp1250(v, value, true);
     ++count_;
 }
 

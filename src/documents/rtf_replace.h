@@ -12,6 +12,11 @@
 //    closing brace of the document is dropped, and lines after it ignored.
 //    A model whose braces never balance is taken to its end, the last
 //    character of its last line dropped.
+//  - logical lines: a line that opens a group it does not close (LibreOffice
+//    ends lines inside groups: "{\loch" / "[X]}") is joined with the lines
+//    that follow until every group it opened is closed. Logical lines are the
+//    lines of the search and of the repetition of multi-valued names; a model
+//    whose lines already balance fills exactly line by line.
 //
 // Filling: placeholders are matched ignoring the case of a-z. A placeholder
 // written without any letter a-z and longer than 4 characters ([JUDET]) gets
@@ -19,7 +24,11 @@
 // name added several times in a row is multi-valued: a body line holding it
 // is written once per value, each time with the next value.
 //
-// Documents are Windows-1250; names and values are given in UTF-8.
+// Documents are Windows-1250; names and values are given in UTF-8. A model
+// that is not read as Windows-1250 (fonts without the Central European
+// character set 238, as LibreOffice saves, or, without font character sets,
+// another \ansicpg) gets the values' letters beyond ASCII as Unicode escapes
+// (\uN?), so they read the same.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -71,9 +80,17 @@ public:
     // One filled copy of the given body lines (Windows-1250) with the given
     // names and escaped values, each written line ending in CR LF. The last
     // body line is filled and written once; an empty line is not written.
+    // byLogicalLines false fills each text line alone (as before logical
+    // lines; kept to show that balanced models fill the same).
     static std::string fillBody(const std::vector<std::string>& bodyLines,
                                 const std::vector<std::string>& names,
-                                const std::vector<std::string>& values);
+                                const std::vector<std::string>& values, bool byLogicalLines = true);
+
+    // The logical lines of body lines (see above): lines joined by CR LF.
+    static std::vector<std::string> logicalLines(const std::vector<std::string>& bodyLines);
+
+    // True when a document with this header reads bytes as Windows-1250.
+    static bool readsAsCp1250(std::string_view header);
 
     // The header and body of a model's text, as StartDoc splits them.
     struct Split {
@@ -100,6 +117,7 @@ private:
     std::vector<std::string> names_;   // Windows-1250
     std::vector<std::string> values_;  // Windows-1250, escaped
     std::size_t count_ = 0;            // names_ and values_ in use
+    bool unicodeValues_ = false;       // values beyond ASCII as \uN? (see above)
     std::string filled_, line_, scratch_;  // buffers kept between records
     PlainLines plain_;
     // The document stays open for appending from StartDoc to EndDoc, which

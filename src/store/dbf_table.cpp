@@ -1,5 +1,6 @@
 #include "store/dbf_table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "core/cp1250.h"
 #include "core/files.h"
 #include "core/text.h"
+#include "store/io_stats.h"
 #include "store/number_text.h"
 
 namespace qor::store {
@@ -46,7 +48,7 @@ void fillToday(char* p) {
 void preadAll(int fd, char* buf, size_t n, std::uint64_t off, const fs::path& p) {
     size_t done = 0;
     while (done < n) {
-        ssize_t r = ::pread(fd, buf + done, n - done, static_cast<off_t>(off + done));
+        ssize_t r = io::pread(fd, buf + done, n - done, off + done);
         if (r < 0) {
             if (errno == EINTR) continue;
             throw StoreError("Eroare la citirea tabelei " + p.string() + ": " + errnoText());
@@ -58,7 +60,7 @@ void preadAll(int fd, char* buf, size_t n, std::uint64_t off, const fs::path& p)
 
 std::uint64_t fileSizeOf(int fd, const fs::path& p) {
     struct stat st{};
-    if (::fstat(fd, &st) != 0) throw StoreError("Nu se poate citi tabela " + p.string() + ": " + errnoText());
+    if (io::fstat(fd, &st) != 0) throw StoreError("Nu se poate citi tabela " + p.string() + ": " + errnoText());
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -339,9 +341,9 @@ DbfFile DbfFile::open(const fs::path& p, bool readOnly) {
     DbfFile f;
     f.path_ = p;
     f.readOnly_ = readOnly;
-    if (!readOnly) f.fd_ = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+    if (!readOnly) f.fd_ = io::open(p.c_str(), O_RDWR | O_CLOEXEC);
     if (f.fd_ < 0) {
-        f.fd_ = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        f.fd_ = io::open(p.c_str(), O_RDONLY | O_CLOEXEC);
         f.readOnly_ = true;
     }
     if (f.fd_ < 0) throw StoreError("Nu se poate deschide tabela " + p.string() + ": " + errnoText());
@@ -361,19 +363,23 @@ DbfFile& DbfFile::operator=(DbfFile&& o) noexcept {
     return *this;
 }
 DbfFile::~DbfFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) io::close(fd_);
 }
 
 DbfHeader DbfFile::readHeader() const {
     std::uint64_t size = fileSizeOf(fd_, path_);
     if (size < 32) throw StoreError("Tabela " + path_.string() + " este deteriorata: fisierul este trunchiat (antet incomplet)");
-    char first[32];
-    preadAll(fd_, first, 32, 0, path_);
-    std::uint16_t hl = le16(reinterpret_cast<unsigned char*>(first) + 8);
-    if (hl < 33 || hl > size) return parseHeader(std::string_view(first, 32), size, path_.string());
-    std::string buf(hl, '\0');
-    preadAll(fd_, buf.data(), hl, 0, path_);
-    return parseHeader(buf, size, path_.string());
+    // One read for the usual header (up to 4 KiB: about 120 fields), a
+    // second one only for a longer one.
+    std::string buf(static_cast<std::size_t>(std::min<std::uint64_t>(size, 4096)), '\0');
+    preadAll(fd_, buf.data(), buf.size(), 0, path_);
+    std::uint16_t hl = le16(reinterpret_cast<unsigned char*>(buf.data()) + 8);
+    if (hl < 33 || hl > size) return parseHeader(std::string_view(buf.data(), 32), size, path_.string());
+    if (hl > buf.size()) {
+        buf.resize(hl);
+        preadAll(fd_, buf.data(), hl, 0, path_);
+    }
+    return parseHeader(std::string_view(buf.data(), hl), size, path_.string());
 }
 
 std::string DbfFile::readRecords(const DbfHeader& h, std::uint32_t first, std::uint32_t n) const {
@@ -403,7 +409,7 @@ std::vector<DbfFile::Record> DbfFile::readAll() const {
 void DbfFile::writeAt(std::uint64_t offset, std::string_view bytes) const {
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        ssize_t n = io::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + done);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw StoreError("Nu se poate scrie tabela " + path_.string() + ": " + errnoText());
@@ -425,7 +431,7 @@ void DbfFile::writeCount(std::uint32_t count, std::uint32_t generation) const {
 }
 
 void DbfFile::sync() const {
-    if (::fdatasync(fd_) != 0) throw StoreError("Nu se poate salva tabela " + path_.string() + ": " + errnoText());
+    if (io::fdatasync(fd_) != 0) throw StoreError("Nu se poate salva tabela " + path_.string() + ": " + errnoText());
 }
 
 std::uint32_t DbfFile::append(const std::vector<Value>& values) {
@@ -446,11 +452,26 @@ std::uint32_t DbfFile::append(const std::vector<Value>& values) {
     return readHeader().recordCount;
 }
 
-bool DbfFile::lockWrite(bool wait) const { return ofdLock(fd_, kWriteByte, 1, true, wait); }
-void DbfFile::unlockWrite() const { ofdUnlock(fd_, kWriteByte, 1); }
-bool DbfFile::lockOpenShared() const { return ofdLock(fd_, kOpenByte, 1, false, false); }
-bool DbfFile::lockOpenExclusive() const { return ofdLock(fd_, kOpenByte, 1, true, false); }
-void DbfFile::unlockOpen() const { ofdUnlock(fd_, kOpenByte, 1); }
+bool DbfFile::lockWrite(bool wait) const {
+    io::count();
+    return ofdLock(fd_, kWriteByte, 1, true, wait);
+}
+void DbfFile::unlockWrite() const {
+    io::count();
+    ofdUnlock(fd_, kWriteByte, 1);
+}
+bool DbfFile::lockOpenShared() const {
+    io::count();
+    return ofdLock(fd_, kOpenByte, 1, false, false);
+}
+bool DbfFile::lockOpenExclusive() const {
+    io::count();
+    return ofdLock(fd_, kOpenByte, 1, true, false);
+}
+void DbfFile::unlockOpen() const {
+    io::count();
+    ofdUnlock(fd_, kOpenByte, 1);
+}
 
 void DbfFile::create(const fs::path& p, const FieldList& fields, bool replace) {
     if (!replace && fs::exists(p)) throw StoreError("Tabela " + p.string() + " exista deja");

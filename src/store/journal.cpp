@@ -148,6 +148,11 @@ void crashPoint() {
 }
 void resetCrashPoints() { g_crashCounter = 0; }
 
+void namedCrashPoint(const char* name) {
+    const char* env = std::getenv("QOR_STORE_CRASH_NAMED");
+    if (env && std::strcmp(env, name) == 0) ::_exit(86);
+}
+
 Journal::Journal(const fs::path& dir, std::vector<JournalTable> tables) : dir_(dir), tables_(std::move(tables)) {
     // Written under a temporary name, locked, and renamed into place: a
     // journal visible under its real name is whole and its owner's lock is on it.

@@ -48,6 +48,8 @@ int recoverJournals(const std::filesystem::path& dir);
 // Test support: when the environment variable QOR_STORE_CRASH_AT holds n,
 // the n-th crash point of a commit ends the process at once (_exit(86)).
 void crashPoint();
+// The same for one named point: when QOR_STORE_CRASH_NAMED holds its name.
+void namedCrashPoint(const char* name);
 void resetCrashPoints();
 
 }  // namespace qor::store

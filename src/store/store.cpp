@@ -2,6 +2,18 @@
 
 namespace qor::store {
 
+namespace {
+
+// Keeps what one statement cost in `out`, even when it fails.
+struct IoWatch {
+    explicit IoWatch(IoStats& o) : out(o), start(ioCounters()) {}
+    ~IoWatch() { out = ioCounters() - start; }
+    IoStats& out;
+    IoStats start;
+};
+
+}  // namespace
+
 // ---- Store
 
 Store::Store(const fs::path& dataDir) : d_(std::make_unique<Impl>()) {
@@ -20,11 +32,15 @@ Store::~Store() = default;
 
 const fs::path& Store::dataDir() const { return d_->dir; }
 
+IoStats Store::lastIo() const { return d_->lastIo; }
+
 Rows Store::query(std::string_view sql, const Params& params) {
+    IoWatch watch(d_->lastIo);
     return d_->run(sql, params, nullptr);
 }
 
 long long Store::exec(std::string_view sql, const Params& params) {
+    IoWatch watch(d_->lastIo);
     long long n = 0;
     d_->run(sql, params, &n);
     return n;
@@ -51,6 +67,7 @@ void Store::begin() {
 
 void Store::commit() {
     if (!d_->txn) throw StoreError("Nu exista o tranzactie deschisa");
+    IoWatch watch(d_->lastIo);
     std::set<std::string> changed;
     for (auto& [k, t] : d_->tables)
         if (!t.pending.empty()) changed.insert(k);
@@ -67,14 +84,18 @@ void Store::commit() {
     d_->execInternal("COMMIT");
     d_->txn = false;
     d_->touchedInTxn.clear();
+    for (auto& [k, t] : d_->tables) t.beforeTxn.reset();
 }
 
 void Store::rollback() {
     if (!d_->txn) return;
     d_->execInternal("ROLLBACK");
     d_->txn = false;
+    // SQLite has put the rows back as they were at begin(). A table the
+    // transaction refreshed takes back what it was in step with then; the
+    // others only had rows changed by statements, which are undone.
     for (auto& [k, t] : d_->tables) {
-        if (!t.pending.empty() || d_->touchedInTxn.count(k)) t.loaded = false;
+        t.restoreBeforeTxn();
         t.clearPending();
     }
     d_->touchedInTxn.clear();

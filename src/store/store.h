@@ -4,10 +4,14 @@
 //
 // Statements are SQLite's, run over an in-memory mirror of the tables. Before
 // each statement the mirror of every table it names is checked against its
-// file (identity, size, header, modification time) and reloaded when another
-// process changed it; changes are written through to the files under the
-// table's write lock. So a write by another process is visible to the next
-// statement, and joins on ids use SQLite's automatic indexes.
+// file (identity, size, header, modification time: one stat and one read of
+// 32 bytes); when another process changed it, the mirror re-reads the
+// records that the table's change file lists since it was loaded, or the
+// whole table when the change file does not account for the change (another
+// program wrote it, or it was replaced). Changes are written through to the
+// files under the table's write lock, noted in the change file first. So a
+// write by another process is visible to the next statement, and joins on
+// ids use SQLite's automatic indexes.
 //
 // Tables are named by their names: Cereri, Adulti, Copii, FiseV, CereriOld,
 // AdultiOld, CopiiOld, Dispozitii, Adeverinte, Log (any letter case), and
@@ -35,6 +39,7 @@
 #include <vector>
 
 #include "store/dbf_table.h"
+#include "store/io_stats.h"
 #include "store/value.h"
 
 namespace qor::store {
@@ -133,6 +138,12 @@ public:
 
     // Drops the mirror of every table; the next statement reloads them.
     void invalidate();
+
+    // ---- cost
+    // The file-system calls and bytes read and written by the last
+    // statement or commit, its check of the files, loading and write-through
+    // included (what `qorctl sql --statistici` prints).
+    IoStats lastIo() const;
 
     struct Impl;
 

@@ -20,6 +20,8 @@
 #include "core/cp1250.h"
 #include "core/files.h"
 #include "core/text.h"
+#include "store/change_file.h"
+#include "store/io_stats.h"
 #include "store/journal.h"
 #include "store/sql_functions.h"
 
@@ -58,7 +60,7 @@ inline std::string preadBytes(int fd, std::uint64_t off, std::uint64_t n) {
     std::string b(n, '\0');
     size_t done = 0;
     while (done < b.size()) {
-        ssize_t r = ::pread(fd, b.data() + done, b.size() - done, static_cast<off_t>(off + done));
+        ssize_t r = io::pread(fd, b.data() + done, b.size() - done, off + done);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         done += static_cast<size_t>(r);
@@ -83,6 +85,8 @@ struct Table {
     fs::path path;
     bool attached = false;
     std::optional<DbfFile> file;
+    dev_t fileDev = 0;          // identity of the open file
+    ino_t fileIno = 0;
     bool exclusive = false;     // this Store holds the exclusive open
     bool writeLocked = false;   // this Store holds the write lock now
     // mirror
@@ -94,6 +98,42 @@ struct Table {
     DbfHeader header;           // as of the load
     FileKey key;
     std::vector<std::uint64_t> hashes;  // per record number - 1, as loaded
+    // The change file beside the table, and how far the mirror has followed
+    // it: the sequence number of the last entry that the mirror reflects.
+    std::unique_ptr<ChangeFile> changes;
+    std::uint64_t cursor = 0;
+    // What the mirror was in step with when a transaction first refreshed
+    // it: a rollback puts the rows back (SQLite's) and this with them, so
+    // the next statement catches up from there instead of reloading.
+    struct Synced {
+        bool loaded = false;
+        bool inDb = false;
+        FieldList fields;
+        std::vector<bool> colLoaded;
+        bool partial = false;
+        DbfHeader header;
+        FileKey key;
+        std::vector<std::uint64_t> hashes;
+        std::uint64_t cursor = 0;
+    };
+    std::optional<Synced> beforeTxn;
+    void keepBeforeTxn() {
+        if (!beforeTxn) beforeTxn = Synced{loaded, inDb, fields, colLoaded, partial, header, key, hashes, cursor};
+    }
+    void restoreBeforeTxn() {
+        if (!beforeTxn) return;
+        Synced& s = *beforeTxn;
+        loaded = s.loaded;
+        inDb = s.inDb;
+        fields = std::move(s.fields);
+        colLoaded = std::move(s.colLoaded);
+        partial = s.partial;
+        header = std::move(s.header);
+        key = std::move(s.key);
+        hashes = std::move(s.hashes);
+        cursor = s.cursor;
+        beforeTxn.reset();
+    }
     std::string brokenMessage;          // why the table cannot be read
     // changes not yet applied to the file
     std::map<sqlite3_int64, Change> pending;
@@ -158,10 +198,27 @@ struct Store::Impl {
 
     void scanFolder();
 
-    // Opens the file (lazily) with a shared open lock.
-    void ensureOpen(Table& t);
+    // Opens the file (lazily) with a shared open lock. An open file replaced
+    // in the folder (pack, restructuring or a restore elsewhere) is opened
+    // again. With st, gives the folder entry's stat (one call when the file
+    // is open already).
+    void ensureOpen(Table& t, struct stat* st = nullptr);
 
-    FileKey currentKey(Table& t);
+    // The file's identity, size, times and first 32 bytes: from st when given
+    // (taken by ensureOpen), else by fstat.
+    FileKey currentKey(Table& t, const struct stat* st = nullptr);
+    // What the change file calls the state of the table.
+    static TableState stateOf(const FileKey& k, const DbfHeader& h);
+    ChangeFile& changesOf(Table& t);
+
+    // Re-reads only what the change file says changed since the mirror was
+    // loaded (the caller holds a lock on the table and has checked that its
+    // shape is the same). False when the change file does not lead to the
+    // state now (a reload in full is needed).
+    bool catchUp(Table& t, const DbfHeader& h, const FileKey& k);
+    // Replaces the mirror rows of the given records (1-based, sorted) with
+    // what the file holds now, for the columns loaded.
+    void reloadRecords(Table& t, const DbfHeader& h, const std::vector<std::uint32_t>& records);
 
     static std::string columnType(const FieldDef& f);
 
@@ -206,6 +263,8 @@ struct Store::Impl {
         std::unordered_map<std::uint32_t, std::string> before;  // records changed in place, as read under the lock
         std::vector<std::uint64_t> newHashes;                   // of each inPlace record once written
         bool foreignChange = false;
+        TableState stateBefore;   // under the lock, before anything was written
+        std::uint64_t seq = 0;    // of the change-file entry (0: none)
     };
 
     std::map<std::string, std::unique_ptr<Stmt>> rowSelects;
@@ -219,6 +278,10 @@ struct Store::Impl {
 
     // Keeps what a successful statement inside a transaction encoded.
     static void keepEncoded(TableWrite& w);
+
+    // What statements cost: the counters at the start of the last one, and
+    // its cost once it ended.
+    IoStats lastIo;
 
     void lockTables(const std::vector<Table*>& ts);
     void unlockTables(const std::vector<Table*>& ts);
@@ -284,7 +347,12 @@ struct Store::Impl {
                 DbfHeader h = t.file->readHeader();
                 std::string recs = t.file->readRecords(h, 0, h.recordCount);
                 bytes = f(h, recs);
-                if (bytes) writeFileAtomic(t.path, *bytes);
+                if (bytes) {
+                    writeFileAtomic(t.path, *bytes);
+                    io::count();
+                    // A new file: the change file starts over, readers reload once.
+                    if (!t.attached) changesOf(t).reset();
+                }
             } catch (const FileError& e) {
                 t.file->unlockWrite();
                 throw StoreError(e.what());
@@ -302,6 +370,11 @@ struct Store::Impl {
             bool ok = wasExclusive ? nf.lockOpenExclusive() : nf.lockOpenShared();
             (void)ok;
             t.file->unlockWrite();
+            struct stat nst{};
+            if (io::fstat(nf.fd(), &nst) == 0) {
+                t.fileDev = nst.st_dev;
+                t.fileIno = nst.st_ino;
+            }
             t.file.emplace(std::move(nf));
             t.exclusive = wasExclusive;
             t.loaded = false;

@@ -50,14 +50,18 @@ void Store::Impl::scanFolder() {
     }
 }
 
-void Store::Impl::ensureOpen(Table& t) {
+void Store::Impl::ensureOpen(Table& t, struct stat* st) {
+    struct stat a{};
     if (t.file) {
-        // Replaced by rename (pack or restructuring elsewhere)?
-        struct stat a{}, b{};
-        if (::stat(t.path.c_str(), &a) == 0 && ::fstat(t.file->fd(), &b) == 0 && a.st_ino == b.st_ino &&
-            a.st_dev == b.st_dev)
+        // Replaced by rename (pack, restructuring or a restore elsewhere)?
+        if (io::stat(t.path.c_str(), &a) == 0 && a.st_ino == t.fileIno && a.st_dev == t.fileDev) {
+            if (st) *st = a;
             return;
-        if (t.exclusive) return;
+        }
+        if (t.exclusive) {  // held by this store: still its own file
+            if (st && io::fstat(t.file->fd(), st) != 0) throw StoreError("Nu se poate citi tabela " + t.path.string());
+            return;
+        }
         t.file.reset();
         t.loaded = false;
     }
@@ -65,22 +69,41 @@ void Store::Impl::ensureOpen(Table& t) {
     DbfFile f = DbfFile::open(t.path);
     if (!f.lockOpenShared())
         throw TableBusyError("Tabela " + t.name + " este deschisa exclusiv de alt utilizator. Incercati mai tarziu.");
+    if (io::fstat(f.fd(), &a) != 0) throw StoreError("Nu se poate citi tabela " + t.path.string());
+    t.fileDev = a.st_dev;
+    t.fileIno = a.st_ino;
     t.file.emplace(std::move(f));
+    if (st) *st = a;
 }
 
-FileKey Store::Impl::currentKey(Table& t) {
+FileKey Store::Impl::currentKey(Table& t, const struct stat* given) {
     FileKey k;
     struct stat st{};
-    if (::fstat(t.file->fd(), &st) != 0) throw StoreError("Nu se poate citi tabela " + t.path.string());
+    // By the folder entry, as the check before each statement does (on a
+    // network share the two can differ in what the client has cached); by
+    // the open file when the entry is another file now.
+    if (given) st = *given;
+    else if (io::stat(t.path.c_str(), &st) != 0 || st.st_ino != t.fileIno || st.st_dev != t.fileDev) {
+        if (io::fstat(t.file->fd(), &st) != 0) throw StoreError("Nu se poate citi tabela " + t.path.string());
+    }
     k.dev = st.st_dev;
     k.ino = st.st_ino;
     k.size = st.st_size;
     k.mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     k.ctime = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
     k.head.resize(32);
-    ssize_t n = ::pread(t.file->fd(), k.head.data(), 32, 0);
+    ssize_t n = io::pread(t.file->fd(), k.head.data(), 32, 0);
     k.head.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return k;
+}
+
+TableState Store::Impl::stateOf(const FileKey& k, const DbfHeader& h) {
+    return {h.recordCount, h.generation, static_cast<std::uint64_t>(k.size), static_cast<std::int64_t>(k.mtime)};
+}
+
+ChangeFile& Store::Impl::changesOf(Table& t) {
+    if (!t.changes || t.changes->path() != changeFileOf(t.path)) t.changes = std::make_unique<ChangeFile>(changeFileOf(t.path));
+    return *t.changes;
 }
 
 std::string Store::Impl::columnType(const FieldDef& f) {
@@ -250,42 +273,119 @@ bool Store::Impl::covers(const std::vector<bool>& have, const std::vector<bool>&
     return true;
 }
 
+void Store::Impl::reloadRecords(Table& t, const DbfHeader& h, const std::vector<std::uint32_t>& records) {
+    std::string ins = "INSERT OR REPLACE INTO main." + quoteIdent(t.name) + "(rowid";
+    std::string vals = "?";
+    std::vector<size_t> cols;
+    for (size_t c = 0; c < h.fields.size(); ++c) {
+        if (!t.colLoaded[c]) continue;
+        cols.push_back(c);
+        ins += ", " + quoteIdent(h.fields[c].name);
+        vals += ",?";
+    }
+    ins += ") VALUES (" + vals + ")";
+    bool was = internal;
+    internal = true;
+    Stmt put, del;
+    try {
+        prepare(put, ins);
+        prepare(del, "DELETE FROM main." + quoteIdent(t.name) + " WHERE rowid=?");
+    } catch (...) {
+        internal = was;
+        throw;
+    }
+    t.hashes.resize(h.recordCount);
+    std::vector<std::string> scratch(cols.size());
+    std::string buf;
+    execInternal("SAVEPOINT load");
+    try {
+        // Runs of consecutive records are read with one call each.
+        for (size_t i = 0; i < records.size();) {
+            size_t j = i + 1;
+            while (j < records.size() && records[j] == records[j - 1] + 1 && j - i < 4096) ++j;
+            std::uint32_t first = records[i] - 1;
+            auto n = static_cast<std::uint32_t>(j - i);
+            t.file->readRecordsInto(h, first, n, buf);
+            for (std::uint32_t r = 0; r < n; ++r) {
+                std::string_view rec(buf.data() + std::size_t(r) * h.recordLength, h.recordLength);
+                t.hashes[first + r] = hashBytes(rec);
+                sqlite3_stmt* st = rec[0] == '*' ? del.s : put.s;
+                sqlite3_bind_int64(st, 1, first + r + 1);
+                if (rec[0] != '*')
+                    for (size_t k = 0; k < cols.size(); ++k) {
+                        size_t c = cols[k];
+                        bindRaw(st, static_cast<int>(k) + 2, h.fields[c],
+                                rec.substr(static_cast<size_t>(h.offsets[c]), static_cast<size_t>(h.fields[c].width)),
+                                scratch[k]);
+                    }
+                if (sqlite3_step(st) != SQLITE_DONE)
+                    throw StoreError(std::string("Eroare interna la incarcarea tabelei ") + t.name + ": " +
+                                     sqlite3_errmsg(db));
+                sqlite3_reset(st);
+            }
+            i = j;
+        }
+    } catch (...) {
+        execInternal("ROLLBACK TO load");
+        execInternal("RELEASE load");
+        internal = was;
+        throw;
+    }
+    execInternal("RELEASE load");
+    internal = was;
+}
+
+bool Store::Impl::catchUp(Table& t, const DbfHeader& h, const FileKey& k) {
+    ChangeFile& cf = changesOf(t);
+    ChangeFile::Scan scan = cf.readAfter(t.cursor);
+    if (!scan.ok) return false;
+    auto plan = planCatchUp(scan.entries, t.cursor, stateOf(t.key, t.header), stateOf(k, h));
+    if (!plan) {
+        cf.forget();  // read it whole next time: it may have been cut or rewritten
+        return false;
+    }
+    reloadRecords(t, h, plan->records);
+    t.cursor = plan->lastSeq;
+    return true;
+}
+
 void Store::Impl::refresh(Table& t, const std::set<std::string>* need) {
     if (!t.brokenMessage.empty()) {
         // Maybe mended since: try again.
+        if (txn) t.keepBeforeTxn();
         try {
             defineMirror(t);
         } catch (const StoreError&) {
             throw StoreError(t.brokenMessage);
         }
     }
-    ensureOpen(t);
+    struct stat st{};
+    ensureOpen(t, &st);
     if (!t.pending.empty()) return;  // our own changes wait for commit
-    FileKey k = currentKey(t);
+    // Nothing changed: one stat and one read of 32 bytes. Our writers change
+    // the header (count or generation) with every write; other programs
+    // change at least the size or the modification time.
+    FileKey k = currentKey(t, &st);
     if (t.loaded && k == t.key && covers(t.colLoaded, wanted(t.fields, need))) return;
     bool locked = false;
     if (!t.writeLocked) {
+        io::count();
         ofdLock(t.file->fd(), kWriteByte, 1, false, true);
         locked = true;
     }
     try {
         k = currentKey(t);
         DbfHeader h = t.file->readHeader();
-        if (txn) touchedInTxn.insert(keyOf(t.name));
+        if (txn) {
+            touchedInTxn.insert(keyOf(t.name));
+            t.keepBeforeTxn();
+        }
         std::vector<bool> want = wanted(h.fields, need);
         bool sameShape = t.loaded && h.fields == t.fields && h.headerLength == t.header.headerLength &&
-                         k.ino == t.key.ino && k.dev == t.key.dev;
-        bool appendOnly = sameShape && h.generation == t.header.generation &&
-                          h.recordCount > t.header.recordCount && t.header.recordCount > 0 &&
-                          covers(t.colLoaded, want);
-        if (appendOnly) {
-            // Only new records since the last load? Check the last known one.
-            std::string last = t.file->readRecords(h, t.header.recordCount - 1, 1);
-            appendOnly = hashBytes(last) == t.hashes[t.header.recordCount - 1];
-        }
-        if (appendOnly) {
-            loadRecords(t, h, t.header.recordCount, t.colLoaded);
-        } else {
+                         h.recordLength == t.header.recordLength && k.ino == t.key.ino && k.dev == t.key.dev;
+        // Only what the change file says changed, when it leads from the
+        // state loaded to the state now; else the whole table.
+        if (!(sameShape && covers(t.colLoaded, want) && catchUp(t, h, k))) {
             // Keep the columns loaded before: the set converges on what the screens use.
             if (t.loaded && h.fields == t.fields)
                 for (size_t i = 0; i < want.size(); ++i) want[i] = want[i] || t.colLoaded[i];
@@ -295,16 +395,24 @@ void Store::Impl::refresh(Table& t, const std::set<std::string>* need) {
             loadRecords(t, h, 0, want);
             t.colLoaded = want;
             t.partial = std::find(want.begin(), want.end(), false) != want.end();
+            // Read under the same lock: the entries up to here are in the load.
+            t.cursor = changesOf(t).readAfter(0).last;
         }
         t.header = h;
         t.key = k;
         t.loaded = true;
     } catch (...) {
-        if (locked) ofdUnlock(t.file->fd(), kWriteByte, 1);
+        if (locked) {
+            io::count();
+            ofdUnlock(t.file->fd(), kWriteByte, 1);
+        }
         t.loaded = false;
         throw;
     }
-    if (locked) ofdUnlock(t.file->fd(), kWriteByte, 1);
+    if (locked) {
+        io::count();
+        ofdUnlock(t.file->fd(), kWriteByte, 1);
+    }
 }
 
 }  // namespace qor::store

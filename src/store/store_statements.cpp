@@ -94,6 +94,7 @@ Rows Store::Impl::run(std::string_view sqlText, const Params& params, long long*
         for (Table* t : ts) {
             ensureOpen(*t);
             bool w = writes.count(keyOf(t->name)) != 0;
+            io::count();
             ofdLock(t->file->fd(), kWriteByte, 1, w, true);
             t->writeLocked = true;
             locked.push_back(t);

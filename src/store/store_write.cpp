@@ -82,6 +82,7 @@ void Store::Impl::keepEncoded(TableWrite& w) {
 void Store::Impl::lockTables(const std::vector<Table*>& ts) {
     for (Table* t : ts) {
         ensureOpen(*t);
+        io::count();
         ofdLock(t->file->fd(), kWriteByte, 1, true, true);
         t->writeLocked = true;
     }
@@ -90,6 +91,7 @@ void Store::Impl::lockTables(const std::vector<Table*>& ts) {
 void Store::Impl::unlockTables(const std::vector<Table*>& ts) {
     for (Table* t : ts)
         if (t->writeLocked && t->file) {
+            io::count();
             ofdUnlock(t->file->fd(), kWriteByte, 1);
             t->writeLocked = false;
         }
@@ -106,7 +108,9 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
         if (w.h.fields != t->fields)
             throw StoreError("Structura tabelei " + t->name +
                              " a fost schimbata de alt utilizator. Operatia a fost anulata.");
-        w.foreignChange = !(currentKey(*t) == t->key);
+        FileKey now = currentKey(*t);
+        w.foreignChange = !(now == t->key);
+        w.stateBefore = stateOf(now, w.h);
         // Records changed in place must still be what we read.
         for (auto& [rowid, ch] : t->pending) {
             if (ch == Change::Inserted) continue;
@@ -136,6 +140,28 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
         ws.push_back(std::move(w));
     }
     if (ws.empty()) return;
+
+    // The change files say what is about to change, before anything does:
+    // a crash from here on leaves entries for records that may not have
+    // changed, never a changed record without its entry. A change file that
+    // cannot be written costs the readers a full reload, nothing else: no
+    // entry leads to the state this write leaves.
+    // Scratch tables (attached from elsewhere) are this store's own: no
+    // change file beside them.
+    for (auto& w : ws) {
+        if (w.t->attached) continue;
+        std::vector<std::uint32_t> records;
+        records.reserve(w.inPlace.size());
+        for (auto& [rn, bytes] : w.inPlace) records.push_back(rn);
+        try {
+            w.seq = changesOf(*w.t).note(w.stateBefore, w.h.recordCount + static_cast<std::uint32_t>(w.appends.size()),
+                                         w.h.generation + (w.inPlace.empty() ? 0 : 1), records);
+        } catch (const StoreError&) {
+            w.seq = 0;
+            changesOf(*w.t).forget();
+        }
+    }
+    namedCrashPoint("change-file");
 
     // The journal holds what the writes overwrite.
     size_t writes = 0;
@@ -203,6 +229,18 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
     if (journal) journal->finish();
     crashPoint();
 
+    // Each entry gets the state the table was left in: readers that find
+    // it there need only the records listed.
+    // By the folder entry, as readers see it.
+    for (auto& w : ws) {
+        struct stat st{};
+        bool ok = io::stat(w.t->path.c_str(), &st) == 0 && st.st_ino == w.t->fileIno && st.st_dev == w.t->fileDev;
+        if (!ok) ok = io::fstat(w.t->file->fd(), &st) == 0;
+        if (w.seq != 0 && ok)
+            changesOf(*w.t).stamp(w.seq, static_cast<std::uint64_t>(st.st_size),
+                                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
+    }
+
     // The mirror follows the files.
     for (auto& w : ws) afterApply(w);
 }
@@ -250,21 +288,21 @@ void Store::Impl::afterApply(TableWrite& w) {
     internal = was;
     t.clearPending();
     if (w.foreignChange) {
-        t.loaded = false;  // others wrote too: reload at the next statement
+        // Others wrote since the mirror was loaded. It keeps the state it
+        // was loaded at, so the next statement re-reads what the change
+        // file lists since then (ours included), or reloads in full.
         return;
     }
     // New hashes for what we wrote.
     DbfHeader h = t.file->readHeader();
     t.hashes.resize(h.recordCount);
     for (size_t i = 0; i < w.inPlace.size(); ++i) t.hashes[w.inPlace[i].first - 1] = w.newHashes[i];
-    if (h.recordCount > w.h.recordCount) {
-        std::string added = t.file->readRecords(h, w.h.recordCount, h.recordCount - w.h.recordCount);
-        for (std::uint32_t r = w.h.recordCount; r < h.recordCount; ++r)
-            t.hashes[r] = hashBytes(std::string_view(added).substr(
-                std::size_t(r - w.h.recordCount) * h.recordLength, h.recordLength));
-    }
+    // The appended records are the bytes written, in order.
+    for (size_t i = 0; i < w.appends.size() && w.h.recordCount + i < h.recordCount; ++i)
+        t.hashes[w.h.recordCount + i] = hashBytes(w.appends[i].second);
     t.header = h;
     t.key = currentKey(t);
+    if (w.seq != 0) t.cursor = w.seq;
 }
 
 }  // namespace qor::store

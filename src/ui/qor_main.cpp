@@ -1,14 +1,12 @@
 // QOR: the case-management program.
 #include <QApplication>
-#include <QLocale>
 #include <QTextStream>
 #include <QTimer>
-#include <QToolTip>
 #include <exception>
 
-#include "ui/app/app_icon.h"
 #include "ui/app/main_window.h"
 #include "ui/app/run_context.h"
+#include "ui/app/screen_policy.h"
 #include "ui/app/single_instance.h"
 #include "ui/app/splash.h"
 #include "app/startup_sequence.h"
@@ -50,6 +48,7 @@ int runProgram(SplashWindow& splash, MainWindow& main) {
         main.runModal();
         if (main.exitBackupFailed()) end = startup::RunEnd::SaveFailed;
     } catch (const std::exception& e) {
+        main.logClosing();
         prompts().message(QStringLiteral("Q.O.R."), QString::fromStdString(e.what()), MessageKind::Error);
         code = 1;
         end = startup::RunEnd::Failed;
@@ -66,9 +65,9 @@ int runProgram(SplashWindow& splash, MainWindow& main) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("QOR"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Q.O.R."));
-    QApplication::setOrganizationName(QStringLiteral("QOR"));
+    // Names, formats, hints and dialog placement. Captions are shown as the
+    // screens give them: the application has no display name.
+    configureApplication(app);
     QStringList args = QApplication::arguments();
     if (args.contains("--help") || args.contains("-h")) {
         QTextStream(stdout) << "Utilizare: QOR [ARHIVA.qor]\n\n"
@@ -77,18 +76,10 @@ int main(int argc, char** argv) {
                                "QOR_HOME alege dosarul programului (cu datele in QOR_HOME/Data).\n";
         return 0;
     }
-    // Numbers and dates are written the program's way, whatever the desktop's language.
-    QLocale::setDefault(QLocale::c());
-    QApplication::setWindowIcon(appIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance;
     if (!instance.claim()) return 0;
-
-    QPalette tip = QToolTip::palette();
-    tip.setColor(QPalette::ToolTipBase, Qt::white);
-    tip.setColor(QPalette::ToolTipText, Qt::black);
-    QToolTip::setPalette(tip);
 
     // Screens of other parts of the program that the main window reaches by name.
     registerSuggestions();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "backup/archive.h"
 #include "backup/zlib_pieces.h"
@@ -130,17 +131,34 @@ TEST(Archive, CountOfZeroOrBelowReadsNothing) {
     }
 }
 
-TEST(Archive, NamesTheReaderWouldRefuseAreNotWritten) {
+TEST(Archive, NamesWithoutAWindows1250FormAreListedNotWritten) {
     qor::test::TempDir t;
     fs::create_directories(t / "data");
     writeFile(t / "data" / "ok.dbf", "x");
-    writeFile(t / "data" / "a..b", "x");
+    writeFile(t / "data" / "a..b", "x");  // an ordinary name
     writeFile(t / "data" / "\xE4\xB8\xAD.txt", "x");  // a character Windows-1250 has not
     auto r = WriteBackupArchive(t / "data", t / "a.qor");
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.entries, 1);
-    EXPECT_EQ(r.skipped.size(), 2u);
-    EXPECT_TRUE(ListBackupArchive(t / "a.qor").ok);
+    EXPECT_EQ(r.entries, 2);
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(r.skipped[0].rfind("\xE4\xB8\xAD.txt: ", 0), 0u) << r.skipped[0];
+    auto list = ListBackupArchive(t / "a.qor");
+    ASSERT_TRUE(list.ok);
+    std::set<std::string> names;
+    for (const auto& e : list.list) names.insert(e.name);
+    EXPECT_EQ(names, (std::set<std::string>{"ok.dbf", "a..b"}));
+}
+
+// An office's old archive holding "Lista..final.rtf" restores.
+TEST(Archive, NamesWithTwoDotsInsideAreRead) {
+    qor::test::TempDir t;
+    writeFile(t / "old.qor", i32(3) + entry("Cereri.dbf", "tabel") + entry("Lista..final.rtf", "{\\rtf1 lista}") +
+                                 entry("v2...rtf", "x"));
+    auto r = ReadBackupArchive(t / "old.qor", t / "out");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.entries, 3);
+    EXPECT_EQ(readFile(t / "out" / "Lista..final.rtf"), "{\\rtf1 lista}");
+    EXPECT_EQ(readFile(t / "out" / "v2...rtf"), "x");
 }
 
 }  // namespace

@@ -161,6 +161,61 @@ TEST_F(BackupTest, ASwapThatFailsHalfwayPutsThePreviousFilesBack) {
     }
 }
 
+// Only the tables' own index files stay out; a file whose name has no
+// Windows-1250 form cannot be stored and both flows say so instead of the
+// success message.
+TEST_F(BackupTest, FilesLeftOutAreShownNotHidden) {
+    writeFile(paths.dataDir / "Harta.mdx", "not an index of ours");
+    writeFile(paths.dataDir / "Lista..final.rtf", "{\\rtf1 lista}");
+    const std::string cyrillic = "\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD.rtf";  // "План.rtf"
+    writeFile(paths.dataDir / cyrillic, "{\\rtf1 plan}");
+
+    auto made = MakeBackup(t / "a.qor", paths.dataDir, paths.documentsDir);
+    ASSERT_TRUE(made.ok) << made.error;
+    auto files = unpacked(t / "a.qor");
+    EXPECT_EQ(files.count("Cereri.mdx"), 0u);
+    EXPECT_EQ(files.count("ADULTI.MDX"), 0u);
+    EXPECT_EQ(files["Harta.mdx"], "not an index of ours");
+    EXPECT_EQ(files["Lista..final.rtf"], "{\\rtf1 lista}");
+    EXPECT_EQ(files.count(cyrillic), 0u);
+    ASSERT_EQ(made.skipped.size(), 1u);
+    EXPECT_NE(made.skipped[0].find(cyrillic), std::string::npos);
+
+    {  // the manual backup
+        ScriptedUi ui;
+        ui.saveFile = t / "usb" / "copie.qor";
+        fs::create_directories(t / "usb");
+        auto r = ManualBackup(paths, &ui);
+        ASSERT_TRUE(r.ok) << r.error;  // the others are saved
+        EXPECT_EQ(r.skipped, made.skipped);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].caption, "Salvare");
+        EXPECT_EQ(ui.messages[0].kind, MessageKind::Warning);
+        EXPECT_EQ(ui.messages[0].text,
+                  "\nSalvarea nu cuprinde toate fisierele!\nNu au putut fi salvate:\n" + made.skipped[0]);
+        ASSERT_EQ(ui.questions.size(), 1u);  // the remote copy is still offered
+        EXPECT_EQ(ui.questions[0].caption, "Copie la Distanta");
+    }
+    {  // the automatic backup at exit
+        AutomaticBackupRequest req{paths.dataDir, paths.documentsDir, t / "salvari", {}, Date{2024, 3, 25}};
+        ScriptedUi ui;
+        auto r = AutomaticBackup(req, &ui);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].caption, "Salvare automata");
+        EXPECT_EQ(ui.messages[0].kind, MessageKind::Warning);
+        EXPECT_NE(ui.messages[0].text.find(cyrillic), std::string::npos);
+    }
+    {  // a long list is cut, saying how many more
+        for (int i = 0; i < 20; ++i) writeFile(paths.dataDir / ("\xE4\xB8\xAD" + std::to_string(i)), "x");
+        ScriptedUi ui;
+        ui.saveFile = t / "usb" / "copie2.qor";
+        ASSERT_TRUE(ManualBackup(paths, &ui).ok);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find("\n... si inca 6 fisiere."), std::string::npos) << ui.messages[0].text;
+    }
+}
+
 TEST_F(BackupTest, AutomaticBackupsOfOneDayAreNumberedFromZero) {
     AutomaticBackupRequest req{paths.dataDir, paths.documentsDir, t / "salvari", {}, Date{2024, 3, 25}};
     ScriptedUi ui;

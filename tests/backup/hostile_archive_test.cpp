@@ -129,8 +129,12 @@ TEST_F(HostileArchive, RestoreFailsAndTheDataFolderIsUntouched) {
 }
 
 TEST(EntryNames, PlainNamesOnly) {
-    for (const char* ok : {"Cereri.dbf", "QOR.set", "a.b.c", "Anexa 6.xls", "x", "-rf", ".hidden"})
+    for (const char* ok : {"Cereri.dbf", "QOR.set", "a.b.c", "Anexa 6.xls", "x", "-rf", ".hidden", "Lista..final.rtf",
+                           "...", "..x", "x..", "Ora 10:30.txt", "1:2"})
         EXPECT_EQ(checkEntryName(ok), "") << ok;
+    // What could leave the folder.
+    for (const char* bad : {".", "..", "../x", "x/..", "..\\x", "/etc/passwd", "C:x", "c:", "a\tb"})
+        EXPECT_NE(checkEntryName(bad), "") << bad;
     EXPECT_EQ(checkEntryName(std::string(255, 'n')), "");
 }
 

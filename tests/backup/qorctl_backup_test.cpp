@@ -36,6 +36,22 @@ TEST(QorctlBackup, BackupListUnpackAndAutoBackup) {
     EXPECT_EQ(runCommand(qorctl("backup 2>/dev/null")), 2);
 }
 
+TEST(QorctlBackup, FilesLeftOutAreNotReportedAsSuccess) {
+    // A name with no Windows-1250 form cannot be stored in the archive.
+    qor::test::TempDir t;
+    makeDataFolder(t / "data");
+    writeFile(t / "data" / "\xe6\x97\xa5\xe6\x9c\xac.rtf", "x");
+    std::string out;
+    const std::string data = shellQuote((t / "data").string());
+    EXPECT_EQ(runCommand(qorctl("backup " + data + " " + shellQuote((t / "a.qor").string()) + " 2>&1"), &out), 1);
+    EXPECT_EQ(out.find("succes"), std::string::npos) << out;
+    EXPECT_NE(out.find("Fisier nesalvat: "), std::string::npos) << out;
+    EXPECT_NE(out.find("Salvare incompleta: 7 fisiere salvate"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(t / "a.qor"));
+    EXPECT_EQ(runCommand(qorctl("auto-backup " + data + " " + shellQuote((t / "s").string()) + " 2>&1"), &out), 1);
+    EXPECT_NE(out.find("Salvare incompleta: 7 fisiere salvate"), std::string::npos) << out;
+}
+
 TEST(QorctlBackup, HostileArchiveExitsOneAndLeavesNothing) {
     qor::test::TempDir t;
     writeFile(t / "h.qor", i32(2) + entry("Cereri.dbf", "x") + entry("../evil", "y"));

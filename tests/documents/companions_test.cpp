@@ -1,7 +1,10 @@
 // Generated file names, table-row repetition and the built-in models.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "core/messages.h"
 #include "core/opener.h"
@@ -195,11 +198,13 @@ public:
     int ask(std::string_view caption, std::string_view text, MessageKind kind, unsigned buttons) override {
         captions.emplace_back(caption);
         texts.emplace_back(text);
-        EXPECT_EQ(kind, MessageKind::Confirmation);
-        EXPECT_EQ(buttons, kButtonDa | kButtonNu);
+        kinds.push_back(kind);
+        buttonSets.push_back(buttons);
         return answer_;
     }
     std::vector<std::string> captions, texts;
+    std::vector<MessageKind> kinds;
+    std::vector<unsigned> buttonSets;
 
 private:
     int answer_;
@@ -217,6 +222,8 @@ TEST(BuiltinModels, RestoreAnsweredNuChangesNothing) {
     ASSERT_EQ(no.captions.size(), 1u);
     EXPECT_EQ(no.captions[0], "Initializare Model");
     EXPECT_EQ(no.texts[0], "\n Doriti sa refaceti Modelul de listare?");
+    EXPECT_EQ(no.kinds[0], MessageKind::Confirmation);
+    EXPECT_EQ(no.buttonSets[0], kButtonDa | kButtonNu);
 }
 
 TEST(BuiltinModels, RestoreAnsweredDaRewritesAndOpens) {
@@ -230,6 +237,56 @@ TEST(BuiltinModels, RestoreAnsweredDaRewritesAndOpens) {
         ASSERT_EQ(opener.opened.size(), 1u);
         EXPECT_EQ(opener.opened[0], data / std::string(model.file));
     }
+}
+
+TEST(BuiltinModels, RestoreReplacesTheOfficeModelWhole) {
+    TempDir data, prog;
+    const ModelEntry model{"TEST", "Test.rtf", "Test", "rtf/FisaCalcul.rtf"};
+    writeFile(data / "Test.rtf", "edited");
+    ScriptedMessages yes(kAnswerDa);
+    RecordingOpener opener;
+    EXPECT_TRUE(RestoreModel(model, data.path(), prog.path(), yes, opener));
+    EXPECT_EQ(readFile(data / "Test.rtf"), std::string(*builtinData(kCalculationSheetModel)));
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], data / "Test.rtf");
+    EXPECT_EQ(yes.captions.size(), 1u);  // the question only
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data.path())) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1) << "no temporary file is left";
+}
+
+// The copy cannot be written (here a full disk: a file size limit): the
+// office's model stays as it was, the error is shown, nothing is thrown.
+TEST(BuiltinModels, RestoreThatCannotWriteKeepsTheModelAndShowsWhy) {
+    TempDir data, prog;
+    const ModelEntry model{"TEST", "Test.rtf", "Test", "rtf/FisaCalcul.rtf"};
+    writeFile(data / "Test.rtf", "edited");
+    ScriptedMessages yes(kAnswerDa);
+    RecordingOpener opener;
+    bool restored = true;
+    {
+        struct rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 100;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        EXPECT_NO_THROW(restored = RestoreModel(model, data.path(), prog.path(), yes, opener));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(readFile(data / "Test.rtf"), "edited");
+    EXPECT_TRUE(opener.opened.empty());
+    ASSERT_EQ(yes.captions.size(), 2u);
+    EXPECT_EQ(yes.captions[1], "Initializare Model");
+    EXPECT_EQ(yes.kinds[1], MessageKind::Error);
+    EXPECT_EQ(yes.buttonSets[1], kButtonOk);
+    EXPECT_EQ(yes.texts[1].rfind("\nNu am putut reface modelul de listare!\n", 0), 0u) << yes.texts[1];
+    EXPECT_NE(yes.texts[1].find("Test.rtf"), std::string::npos) << "the reason names the file";
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data.path())) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1) << "no temporary file is left";
 }
 
 TEST(BuiltinModels, EditModelOpensTheDataFolderCopy) {

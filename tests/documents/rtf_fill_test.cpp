@@ -93,9 +93,41 @@ const FillCase kCases[] = {
      {{"[A]", "x [B]"}, {"[A]", "y"}, {"[B]", "b1"}, {"[B]", "b2"}}, {"x b1", "y", "."}},
     {"names may repeat apart: the first value fills the line", {"[A] [B]", "."},
      {{"[A]", "1"}, {"[B]", "x"}, {"[A]", "2"}}, {"1 x", "."}},
+    // Lines cut inside a group, as LibreOffice saves: "{\loch" ends one line
+    // and the text with "}" starts the next. Such lines are one logical line.
+    {"a line cut inside a group repeats whole",
+     {"\\par \\pard\\plain {\\loch", "[X]}", "\\par \\pard\\plain {\\loch", "Sfarsit}", "."},
+     {{"[X]", "unu"}, {"[X]", "doi"}},
+     {"\\par \\pard\\plain {\\loch", "unu}", "\\par \\pard\\plain {\\loch", "doi}",
+      "\\par \\pard\\plain {\\loch", "Sfarsit}", "."}},
+    {"a paragraph of two runs is one logical line",
+     {"\\par \\pard {\\loch", "Nume: }{\\loch\\b\\loch", "[X]}", "."},
+     {{"[X]", "Ana"}, {"[X]", "Ion"}},
+     {"\\par \\pard {\\loch", "Nume: }{\\loch\\b\\loch", "Ana}", "\\par \\pard {\\loch",
+      "Nume: }{\\loch\\b\\loch", "Ion}", "."}},
+    {"names on both lines of a logical line go in step", {"{\\b [A] -", "[B]}", "."},
+     {{"[A]", "a1"}, {"[A]", "a2"}, {"[B]", "b1"}, {"[B]", "b2"}}, {"{\\b a1 -", "b1}", "{\\b a2 -", "b2}", "."}},
+    {"escaped braces open no group", {"\\{[X]", "\\}", "."}, {{"[X]", "1"}, {"[X]", "2"}},
+     {"\\{1", "\\{2", "\\}", "."}},
+    {"an empty line inside a logical line is dropped", {"{\\b", "", "[X]}", "."}, {{"[X]", "1"}, {"[X]", "2"}},
+     {"{\\b", "1}", "{\\b", "2}", "."}},
+    {"a group that never closes runs to the last line, written once", {"{\\b [X]", "rest"},
+     {{"[X]", "1"}, {"[X]", "2"}}, {"{\\b 1", "rest"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, FillTest, ::testing::ValuesIn(kCases));
+
+TEST(LogicalLines, JoinOnlyWhatAGroupHoldsTogether) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(TRTFReplace::logicalLines({"a", "", "{b}", "c"}), (Lines{"a", "", "{b}", "c"}));
+    EXPECT_EQ(TRTFReplace::logicalLines({"{\\loch", "x}", "y"}), (Lines{"{\\loch\r\nx}", "y"}));
+    // A line that closes a group opened before it ends where it stands.
+    EXPECT_EQ(TRTFReplace::logicalLines({"x}", "{y", "z}"}), (Lines{"x}", "{y\r\nz}"}));
+    // Closing an outer group and opening a new one on the same line: the new
+    // group still has to close.
+    EXPECT_EQ(TRTFReplace::logicalLines({"x}{\\b", "y}", "z"}), (Lines{"x}{\\b\r\ny}", "z"}));
+    EXPECT_EQ(TRTFReplace::logicalLines({"\\\\{", "x}"}), (Lines{"\\\\{\r\nx}"}));  // \\ then a real brace
+}
 
 TEST(EscapeValue, OnlyBracesAndTheTwoCapitals) {
     EXPECT_EQ(TRTFReplace::escapeValue("a{b}c"), "a(b)c");

@@ -77,6 +77,23 @@ TEST(ExitFlow, QuestionForEachSituation) {
     }
 }
 
+TEST(DailyWarning, TelephoneLineOnlyOnceTheOfficeSetsIt) {
+    test::TempDir tmp;
+    Settings s(settingsPathsFor(tmp.path()));
+    auto lines = [&] { return dailywarning::warningLines(s.readSetting("CONST", dailywarning::kPhonesKey)); };
+    const auto before = lines();
+    EXPECT_EQ(before.size(), 5u);  // the four lines of the warning and "Va multumim!"
+    s.writeSetting("CONST", "TELSUPORT", "0237 123 456");
+    const auto after = lines();
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(after[4], "Pentru ajutor sunati la: 0237 123 456");
+}
+
+TEST(ExitFlow, LogLinesOfARun) {
+    EXPECT_STREQ(exitflow::kStartLogText, "Pornire program");
+    EXPECT_STREQ(exitflow::kCloseLogText, "Inchidere Program.");
+}
+
 TEST(ExitFlow, AutoBackupFolderMustExist) {
     test::TempDir tmp;
     EXPECT_TRUE(exitflow::autoBackupFolderExists(tmp.path().string()));

@@ -96,4 +96,21 @@ TEST(QorctlStore, InitAndDemoCreateTheFolder) {
     }
 }
 
+// sql --statistici: what the statement cost, on the error output.
+TEST(QorctlStore, SqlStatistics) {
+    TempDir dir;
+    std::string d = shellQuote(dir.path().string());
+    ctl("init " + d);
+    ctl("sql " + d + " " + shellQuote("INSERT INTO Cereri (IDCERE, NUMES) VALUES (1, 'a'), (2, 'b')"));
+    std::string err;
+    int rc = runCommand(shellQuote(qorctlPath().string()) + " sql " + d + " " +
+                            shellQuote("SELECT NUMES FROM Cereri WHERE IDCERE = ?") + " 2 --statistici 2>&1 >/dev/null",
+                        &err);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(err.rfind("statistici: apeluri=", 0), 0u) << err;
+    EXPECT_NE(err.find(" octeti_cititi="), std::string::npos) << err;
+    EXPECT_EQ(ctl("sql " + d + " " + shellQuote("SELECT NUMES FROM Cereri WHERE IDCERE = ?") + " --statistici 2"),
+              "NUMES\nb\n");
+}
+
 }  // namespace

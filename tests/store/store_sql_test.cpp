@@ -160,6 +160,8 @@ TEST(StoreSql, ScratchTablesAnywhere) {
     EXPECT_FALSE(other.hasTable("TmpAdulti"));
     other.attach("T", scratch / "tmp_adulti.dbf");
     EXPECT_EQ(other.scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+    // A scratch table is the store's own: no change file is left beside it.
+    EXPECT_FALSE(std::filesystem::exists(scratch / "tmp_adulti.qorchg"));
 }
 
 TEST(StoreSql, SeesWritesOfAnotherStoreAtTheNextStatement) {

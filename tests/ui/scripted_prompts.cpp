@@ -17,9 +17,11 @@ QString ScriptedPrompts::pickFolder(QWidget*, const QString&, const QString&) {
     return folders.isEmpty() ? QString() : folders.dequeue();
 }
 QString ScriptedPrompts::saveFile(QWidget*, const QString&, const QString&, const QString&) {
+    ++fileDialogs;
     return files.isEmpty() ? QString() : files.dequeue();
 }
 QString ScriptedPrompts::openFile(QWidget*, const QString&, const QString&) {
+    ++fileDialogs;
     return files.isEmpty() ? QString() : files.dequeue();
 }
 std::optional<QString> ScriptedPrompts::askPassword(QWidget*) {

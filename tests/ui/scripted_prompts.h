@@ -28,6 +28,7 @@ public:
     QList<QWidget*> problemAt;
     QList<QStringList> warnings;
     int beeps = 0;
+    int fileDialogs = 0;  // saveFile and openFile asked
 
     int ask(std::string_view caption, std::string_view text, MessageKind kind, unsigned buttons) override;
     void showProblem(const QString& text, QWidget* control) override;

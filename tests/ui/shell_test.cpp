@@ -2,6 +2,15 @@
 // checks, the once-a-day warning, the reference documents and the data
 // check, with scripted answers.
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolTip>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +28,11 @@
 #include "ui/app/rule_edit.h"
 #include "ui/documents/documents_menu.h"
 #include "ui/app/run_context.h"
+#include "ui/app/message_dialog.h"
+#include "ui/app/problem_balloon.h"
+#include "ui/app/screen_policy.h"
+#include "ui/admin/password_dialogs.h"
+#include "ui/backup/backup_window.h"
 #include "scripted_prompts.h"
 #include "register/layouts.h"
 #include "store/store.h"
@@ -29,6 +43,7 @@ using namespace qor::ui;
 class ShellTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void gateWithoutPasswordWarnsAndUnlocks();
@@ -44,12 +59,28 @@ private slots:
     void dailyWarningOnTwoDays();
     void referenceDocumentsOpen();
     void dataCheckReportsAndRepairs();
+    void adminEnterNeverStartsRecalculation();
+    void adminTabOrderIsReadingOrder();
+    void adminFocusIsVisibleOnEveryControl();
+    void passwordsShowStars();
+    void backupWindowEnterPressesFocusedButton();
+    void closingIsLoggedEveryWay();
+    void hintsHaveTheirOwnPanel();
+    void submenusWithOnlyDisabledEntriesAreDisabled();
+    void mainWindowIsABarOfEqualButtons();
+    void documentWithoutProgramSaysWhereItIs();
+    void pickersSpeakRomanian();
+    void balloonHasNoTranslucentCorners();
+    void captionsOnTheBandAreWhite();
+    void hintsHideAfterTheProgramsPause();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<test::ScriptedPrompts> prompts_;
     Settings settings() { return run().settings(); }
 };
+
+void ShellTest::initTestCase() { installScreenPolicy(*qApp); }
 
 void ShellTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
@@ -95,8 +126,12 @@ void ShellTest::gateWrongPasswordStaysLocked() {
     QCOMPARE(prompts_->asked.size(), 1);
     prompts_->passwords.enqueue(QString());
     w.button("Administrare")->click();
-    QCOMPARE(prompts_->asked.last().text, QString("Nu aveti dreptul sa modificati datele!"));
+    // The greeting stays, and a second line says that the work stays hidden.
+    QCOMPARE(prompts_->asked.last().caption, QString("Bine ati venit!"));
+    QCOMPARE(prompts_->asked.last().text, QString("Nu aveti dreptul sa modificati datele!\n"
+                                                  "Butoanele de lucru raman ascunse pana cand scrieti parola."));
     QVERIFY(!w.workButtonsShown());
+    QVERIFY(!run().adminUnlocked());
 }
 
 void ShellTest::gateRightPasswordUnlocks() {
@@ -343,6 +378,316 @@ void ShellTest::dataCheckReportsAndRepairs() {
     QCOMPARE(prompts_->asked.size(), 3);
     QCOMPARE(prompts_->asked[2].caption, QString("Verificare date"));
     QCOMPARE(prompts_->asked[2].kind, MessageKind::Error);
+}
+
+namespace {
+
+// The administration screen, shown and active, for keyboard tests.
+void showActive(QWidget* w) {
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+}  // namespace
+
+void ShellTest::adminEnterNeverStartsRecalculation() {
+    AdminScreen s;
+    showActive(&s);
+    // "&Memoreaza" is the one default button; "Recalculare Cereri" never is.
+    for (QPushButton* b : s.findChildren<QPushButton*>()) QCOMPARE(b->isDefault(), b == s.SaveBut);
+    QVERIFY(!s.RecalcBut->autoDefault());
+    QSignalSpy recalc(s.RecalcBut, &QPushButton::clicked);
+    // Enter through the last parameter lands on the button, and Enter there moves on.
+    s.params.back()->setFocus();
+    QTest::keyClick(s.params.back(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.RecalcBut));
+    QTest::keyClick(s.RecalcBut, Qt::Key_Return);
+    QTest::keyClick(s.RecalcBut, Qt::Key_Enter);
+    QCOMPARE(recalc.count(), 0);
+    QVERIFY(s.isVisible());
+    QVERIFY(QApplication::focusWidget() != s.RecalcBut);
+    // Enter on a focused button presses that button: "&Renunt" closes without saving.
+    s.CancelBut->setFocus();
+    QTest::keyClick(s.CancelBut, Qt::Key_Return);
+    QVERIFY(!s.isVisible());
+    QCOMPARE(s.result(), int(QDialog::Rejected));
+}
+
+void ShellTest::adminTabOrderIsReadingOrder() {
+    AdminScreen s;
+    showActive(&s);
+    QList<QWidget*> expected = {s.UnitateE, s.Localit, s.JudetC, s.PrimarE, s.SecretarE, s.CodFiscalE,
+                                s.OperatorE, s.Edit1, s.Edit2, s.PassBut};
+    for (NumericEdit* p : s.params) expected << p;
+    expected << s.RecalcBut << s.ServerSetB << s.ServerClearB << s.BackupSetB << s.BackupClearB << s.SaveBut
+             << s.CancelBut;
+    s.UnitateE->setFocus();
+    QList<QWidget*> seen;
+    for (int i = 0; i < expected.size(); ++i) {
+        seen << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(seen, expected);
+}
+
+void ShellTest::adminFocusIsVisibleOnEveryControl() {
+    AdminScreen s;
+    showActive(&s);
+    s.setFocus();
+    QList<QWidget*> controls = {s.UnitateE, s.JudetC, s.CodFiscalE, s.Edit1, s.PassBut, s.params[0],
+                                s.RecalcBut, s.ServerSetB, s.BackupClearB, s.SaveBut, s.CancelBut};
+    QStringList blind;
+    for (QWidget* c : controls) {
+        s.SecretarE->setFocus();
+        QApplication::processEvents();
+        const QImage without = c->grab().toImage();
+        c->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QVERIFY2(c->hasFocus(), qPrintable(c->objectName()));
+        const QImage with = c->grab().toImage();
+        if (with == without) {
+            blind << QString(c->metaObject()->className()) + " " + c->objectName() + " " + c->toolTip();
+        }
+    }
+    QVERIFY2(blind.isEmpty(), qPrintable("no visible focus on " + blind.join(", ")));
+}
+
+void ShellTest::passwordsShowStars() {
+    AdminScreen s;
+    s.Edit1->setText("taina");
+    QCOMPARE(s.Edit1->displayText(), QString("*****"));
+    PasswordDialog d;
+    d.field()->setText("abc");
+    QCOMPARE(d.field()->displayText(), QString("***"));
+}
+
+void ShellTest::backupWindowEnterPressesFocusedButton() {
+    BackupWindow w;
+    showActive(&w);
+    // The save picker is asked for; cancelled, nothing is written.
+    w.SaveB->setFocus();
+    QTest::keyClick(w.SaveB, Qt::Key_Return);
+    QCOMPARE(prompts_->fileDialogs, 1);
+    BackupWindow again;
+    showActive(&again);
+    prompts_->answers.enqueue(kAnswerDa);  // the data are replaced: Da, then the picker
+    again.LoadB->setFocus();
+    QTest::keyClick(again.LoadB, Qt::Key_Return);
+    QCOMPARE(prompts_->fileDialogs, 2);
+}
+
+void ShellTest::closingIsLoggedEveryWay() {
+    store::createMissingTables(run().values().dataDir);
+    struct Case {
+        const char* way;
+        std::function<void(MainWindow&)> close;
+    };
+    const Case cases[] = {
+        {"exit flow", [](MainWindow& w) { w.close(); }},
+        {"after a restore", [](MainWindow& w) { w.closeAfterRestore(); }},
+        {"new or cleared server path", [](MainWindow& w) { w.closeWithoutQuestions(); }},
+    };
+    long long expected = 0;
+    for (const Case& c : cases) {
+        MainWindow w;
+        QTimer::singleShot(0, &w, [&] { c.close(w); });
+        w.runModal();
+        ++expected;
+        const auto n = run().store().scalar("SELECT COUNT(*) FROM Log WHERE ACTIUNE = ?", {std::string("Inchidere Program.")});
+        QVERIFY2(n.toInt() == expected, c.way);
+    }
+}
+
+void ShellTest::hintsHaveTheirOwnPanel() {
+    MainWindow w;
+    w.unlock();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // A button's hint goes to its own panel; the two panels stay as they are.
+    QStatusTipEvent tip(w.button("Rapoarte")->statusTip());
+    QApplication::sendEvent(w.button("Rapoarte"), &tip);
+    QCOMPARE(w.hintPanel()->text(), QString("Rapoarte diverse."));
+    QVERIFY(w.exitPanel()->isVisible() && w.modePanel()->isVisible());
+    QCOMPARE(w.exitPanel()->text(), QString("ESC - Iesire din program"));
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
+    // A disabled entry's hint says why it is disabled: a button the pointer enters ...
+    QToolButton* records = w.button("Evidenta");
+    if (!records->isEnabled()) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), records->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(records, &enter);
+        QCOMPARE(w.hintPanel()->text(), QString(kNotYetHint));
+    }
+    // ... and a menu entry.
+    QMenu* menu = w.reportsMenu();
+    menu->popup(w.mapToGlobal(QPoint(0, w.height())));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QAction* stat = w.findMenuAction("Rapoarte/Stat de plata");
+    QVERIFY(stat && !stat->isEnabled());
+    QMouseEvent move(QEvent::MouseMove, menu->actionGeometry(stat).center(), QCursor::pos(), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &move);
+    QTRY_COMPARE(w.hintPanel()->text(), QString(kNotYetHint));
+    menu->hide();
+}
+
+void ShellTest::submenusWithOnlyDisabledEntriesAreDisabled() {
+    // In the window: nothing of "AJPIS" is built yet; "Formulare" opens documents.
+    MainWindow w;
+    QAction* ajpis = w.findMenuAction("Rapoarte/AJPIS");
+    QVERIFY(ajpis && ajpis->menu());
+    QVERIFY(!ajpis->isEnabled());
+    QCOMPARE(ajpis->toolTip(), QString(kNotYetHint));
+    QVERIFY(w.findMenuAction("Rapoarte/Formulare")->isEnabled());
+    // Nested levels: a level is disabled only when all below it are.
+    QMenu top;
+    QMenu* outer = top.addMenu("Exterior");
+    QMenu* inner = outer->addMenu("Interior");
+    addEntry(inner, "Unu", {});
+    addEntry(inner, "Doi", {});
+    QMenu* mixed = top.addMenu("Amestecat");
+    addEntry(mixed, "Gata", [] {});
+    addEntry(mixed, "Inca nu", {});
+    MainWindow::disableEmptySubmenus(&top);
+    QVERIFY(!inner->menuAction()->isEnabled());
+    QVERIFY(!outer->menuAction()->isEnabled());
+    QCOMPARE(outer->menuAction()->statusTip(), QString(kNotYetHint));
+    QVERIFY(mixed->menuAction()->isEnabled());
+}
+
+void ShellTest::mainWindowIsABarOfEqualButtons() {
+    MainWindow w;
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
+    w.unlock();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // As high as its buttons, and it cannot grow into an empty area.
+    QCOMPARE(w.minimumHeight(), w.maximumHeight());
+    QCOMPARE(w.width(), w.screen()->availableGeometry().width());
+    QToolButton* admin = w.button("Administrare");
+    for (const char* caption : {"Evidenta", "Rapoarte", "Utilitare", "Administrare", "Iesire"}) {
+        QToolButton* b = w.button(caption);
+        QCOMPARE(b->iconSize(), admin->iconSize());
+        QCOMPARE(b->size(), admin->size());  // the labels line up
+        QCOMPARE(b->y(), admin->y());
+        QCOMPARE(b->icon().actualSize(b->iconSize()), b->iconSize());
+    }
+    // The locked and unlocked pictures are the program's own, and differ.
+    MainWindow locked;
+    const QImage closedPic = locked.button("Administrare")->icon().pixmap(32, 32).toImage();
+    const QImage openPic = admin->icon().pixmap(32, 32).toImage();
+    QVERIFY(closedPic != openPic);
+    for (const QImage& img : {closedPic, openPic}) {
+        int painted = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) painted += qAlpha(img.pixel(x, y)) > 0;
+        QVERIFY(painted > 100);
+    }
+}
+
+void ShellTest::documentWithoutProgramSaysWhereItIs() {
+    const std::filesystem::path doc = "/home/ana/QOR/Temp/Lege0.pdf";
+    struct Case {
+        bool hasProgram, opens, message;
+    };
+    const Case cases[] = {{false, true, true}, {true, false, true}, {true, true, false}};
+    for (const Case& c : cases) {
+        prompts_->asked.clear();
+        int tried = 0;
+        DesktopOpener o([&](const std::filesystem::path&) { return c.hasProgram; },
+                        [&](const QUrl&) {
+                            ++tried;
+                            return c.opens;
+                        });
+        o.open(doc);
+        QCOMPARE(tried, c.hasProgram ? 1 : 0);
+        QCOMPARE(prompts_->asked.size(), c.message ? 1 : 0);
+        if (c.message) {
+            QCOMPARE(prompts_->asked[0].caption, QString("Deschidere document"));
+            QVERIFY(prompts_->asked[0].text.endsWith("Documentul a fost scris in:\n/home/ana/QOR/Temp/Lege0.pdf"));
+        }
+    }
+}
+
+void ShellTest::pickersSpeakRomanian() {
+    struct Case {
+        QFileDialog::FileMode mode;
+        QFileDialog::AcceptMode accept;
+        const char* name;
+        const char* button;
+    };
+    const Case cases[] = {
+        {QFileDialog::Directory, QFileDialog::AcceptOpen, "Dosar:", "&Alege"},
+        {QFileDialog::ExistingFile, QFileDialog::AcceptOpen, "Nume fisier:", "&Deschide"},
+        {QFileDialog::AnyFile, QFileDialog::AcceptSave, "Nume fisier:", "&Salveaza"},
+    };
+    for (const Case& c : cases) {
+        QFileDialog d(nullptr, "Indicati calea salvarilor automate");
+        d.setFileMode(c.mode);
+        d.setAcceptMode(c.accept);
+        setRomanianLabels(d);
+        QCOMPARE(d.labelText(QFileDialog::LookIn), QString("Cauta in:"));
+        QCOMPARE(d.labelText(QFileDialog::FileName), QString(c.name));
+        QCOMPARE(d.labelText(QFileDialog::FileType), QString("Tip fisier:"));
+        QCOMPARE(d.labelText(QFileDialog::Accept), QString(c.button));
+        QCOMPARE(d.labelText(QFileDialog::Reject), QString("&Renunt"));
+    }
+}
+
+void ShellTest::balloonHasNoTranslucentCorners() {
+    AdminScreen s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    ProblemBalloon::showAt("Cod Fiscal incorect!", s.CodFiscalE);
+    ProblemBalloon* b = ProblemBalloon::current();
+    QVERIFY(b);
+    QVERIFY(!b->testAttribute(Qt::WA_TranslucentBackground));
+    const QRegion m = b->mask();
+    QVERIFY(!m.isEmpty());
+    QVERIFY(!m.contains(QPoint(0, b->height() - 1)));        // a rounded corner
+    QVERIFY(!m.contains(QPoint(b->width() - 1, 0)));         // beside the pointer
+    QVERIFY(m.contains(QPoint(b->width() / 2, b->height() / 2)));
+    b->close();
+}
+
+void ShellTest::captionsOnTheBandAreWhite() {
+    for (MessageKind k : {MessageKind::Error, MessageKind::Warning, MessageKind::Information, MessageKind::Confirmation}) {
+        MessageDialog d("Conectare server", "\nText", k, kButtonOk);
+        auto* caption = d.findChild<QLabel*>("caption");
+        QVERIFY(caption);
+        QCOMPARE(caption->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(caption->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::white));
+    }
+    // Captions are shown as given: no program name is added to them.
+    QVERIFY(QGuiApplication::applicationDisplayName() != QLatin1String("Q.O.R."));
+}
+
+void ShellTest::hintsHideAfterTheProgramsPause() {
+    MainWindow w;
+    w.ensurePolished();
+    QToolButton* exit = w.button("Iesire");
+    exit->ensurePolished();
+    QCOMPARE(exit->toolTipDuration(), kHintHidePauseMs);
+    QCOMPARE(kHintHidePauseMs, 6000);
+    // A menu entry's hint goes with the same pause.
+    w.show();
+    QMenu* menu = w.reportsMenu();
+    menu->popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QAction* stat = w.findMenuAction("Rapoarte/Stat de plata");
+    const QPoint at = menu->actionGeometry(stat).center();
+    QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+    QApplication::sendEvent(menu, &help);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 1000);
+    QCOMPARE(QToolTip::text(), QString(kNotYetHint));
+    QElapsedTimer t;
+    t.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 9000);
+    QVERIFY2(t.elapsed() >= 5000 && t.elapsed() < 8000, qPrintable(QString::number(t.elapsed())));
+    menu->hide();
 }
 
 QTEST_MAIN(ShellTest)

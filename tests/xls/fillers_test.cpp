@@ -163,3 +163,43 @@ TEST(TExportXLSModel, FinishReportWithoutAModelDoesNothing) {
     x.FinishReport(dir.path());
     EXPECT_FALSE(std::filesystem::exists(dir / "Rap0.xls"));
 }
+
+// A "Rap" file still open in the spreadsheet program (its ".~lock.Rap0.xls#"
+// lies beside it) keeps its number even though it could be deleted.
+TEST(TExportXLSModel, RapNameOpenInTheOfficeProgramIsSkipped) {
+    qor::test::TempDir dir;
+    TExportXLSModel x;
+    ASSERT_TRUE(x.OpenModel(writeExptab(dir)));
+    qor::test::writeFile(dir / "Rap0.xls", "shown in LibreOffice");
+    qor::test::writeFile(dir / ".~lock.Rap0.xls#", ",user,host,13.12.2026 10:00,");
+    std::vector<std::filesystem::path> opened;
+    x.openDocument = [&](const std::filesystem::path& p) { opened.push_back(p); };
+    x.FinishReport(dir.path());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], dir / "Rap1.xls");
+    EXPECT_EQ(qor::test::readFile(dir / "Rap0.xls"), "shown in LibreOffice");
+}
+
+// Every report's output: "XLSTmp" + n + ".xls" in the Temp folder, by the
+// same rule as the other generated files.
+TEST(TExpXLSOLE, ReportsWriteXLSTmpNames) {
+    qor::test::TempDir prog;
+    EXPECT_EQ(reportOutputName(prog.path()), prog / "Temp" / "XLSTmp0.xls");
+    qor::test::writeFile(prog / "Temp" / "XLSTmp0.xls", "open");
+    qor::test::writeFile(prog / "Temp" / ".~lock.XLSTmp0.xls#", "lock");
+    TExpXLSOLE x;
+    ASSERT_TRUE(x.OpenReportModel(fixture("model-lo.xls"), prog.path()));
+    EXPECT_EQ(x.OutputFile, prog / "Temp" / "XLSTmp1.xls");
+    x.FinishReport(false);
+    EXPECT_TRUE(std::filesystem::exists(prog / "Temp" / "XLSTmp1.xls"));
+    EXPECT_EQ(qor::test::readFile(prog / "Temp" / "XLSTmp0.xls"), "open");
+    // A missing model: false, as OpenModel; no name is taken.
+    EXPECT_FALSE(x.OpenReportModel(prog / "lipsa.xls", prog.path()));
+    // Every name in use: a clear error instead of a save to nowhere.
+    for (int n = 0; n < 1000; ++n) {
+        const std::string name = "XLSTmp" + std::to_string(n) + ".xls";
+        qor::test::writeFile(prog / "Temp" / name, "x");
+        qor::test::writeFile(prog / "Temp" / (".~lock." + name + "#"), "x");
+    }
+    EXPECT_THROW(x.OpenReportModel(fixture("model-lo.xls"), prog.path()), XlsError);
+}

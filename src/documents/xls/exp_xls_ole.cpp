@@ -1,6 +1,7 @@
 #include "documents/xls/exp_xls_ole.h"
 
 #include "core/text.h"
+#include "documents/temp_file_name.h"
 #include "documents/xls/workbook_impl.h"
 
 namespace qor::xls {
@@ -84,6 +85,18 @@ std::string replaceAll(const std::string& text, const std::string& placeholder, 
 Workbook& TExpXLSOLE::workbook() {
     if (!workbook_) throw noOpenFile();
     return *workbook_;
+}
+
+std::filesystem::path reportOutputName(const std::filesystem::path& programDir) {
+    return TempFileName(programDir, "XLSTmp", ".xls");
+}
+
+bool TExpXLSOLE::OpenReportModel(const std::filesystem::path& model, const std::filesystem::path& programDir) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(model, ec)) return false;
+    std::filesystem::path out = reportOutputName(programDir);
+    if (out.empty()) throw XlsError("Nu pot scrie raportul in dosarul Temp: toate numele XLSTmp sunt ocupate!");
+    return OpenModel(model, out);
 }
 
 bool TExpXLSOLE::OpenModel(const std::filesystem::path& model, const std::filesystem::path& outputFile) {

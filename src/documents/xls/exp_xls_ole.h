@@ -24,8 +24,16 @@ std::string xlsValueText(const XlsValue& v);
 // Thrown by the operations when no workbook is open.
 XlsError noOpenFile();
 
+// The output of a report filled from a model: "XLSTmp" + n + ".xls" in the
+// documents folder of programDir (TempFileName). Empty when all the names are
+// in use.
+std::filesystem::path reportOutputName(const std::filesystem::path& programDir);
+
 class TExpXLSOLE {
 public:
+    // OpenModel as every report calls it: the output is reportOutputName.
+    // Throws XlsError when the model exists but no output name is free.
+    bool OpenReportModel(const std::filesystem::path& model, const std::filesystem::path& programDir);
     // Opens a copy of the model; FinishReport saves to outputFile (a free
     // temporary name the caller chose). False, with nothing else done, when
     // the model file does not exist.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "documents/temp_file_name.h"
 #include "documents/xls/exp_xls_ole.h"
 
 namespace qor::xls {
@@ -78,6 +79,9 @@ void TExportXLSModel::FinishReport(const std::filesystem::path& tempDir) {
     for (int n = 0; n <= 100; ++n) {
         std::filesystem::path p = tempDir / ("Rap" + std::to_string(n) + ".xls");
         std::error_code ec;
+        // A file the spreadsheet program holds open keeps its number: it
+        // could be deleted here, but the window would go on showing it.
+        if (openInOfficeProgram(p)) continue;
         if (std::filesystem::exists(p, ec) && !std::filesystem::remove(p, ec)) continue;
         OutputFile = p;
         workbook_->saveAs(p, false);

@@ -20,8 +20,10 @@ public:
     // Fills from the query's current record on.
     void FillFromQuery(RowSource& query);
     // Saves as "Rap" + n + ".xls" in tempDir for the first n from 0 to 100
-    // whose file is absent or can be deleted, closes, and opens it. When no
-    // name is free, closes without saving. Does nothing when no model is open.
+    // whose file is absent or can be deleted and is not open in the office
+    // program (a ".~lock.<name>#" beside it, as for TempFileName), closes,
+    // and opens it. When no name is free, closes without saving. Does
+    // nothing when no model is open.
     void FinishReport(const std::filesystem::path& tempDir);
     // Saves to a given file instead (used by qorctl); closes.
     void SaveAs(const std::filesystem::path& file);

@@ -31,7 +31,11 @@ bool passAdministrationGate(QWidget* parent) {
         case password::GateResult::Cancelled:
             return false;
         case password::GateResult::EmptyTyped:
-            prompts().message(QStringLiteral("Bine ati venit!"), QStringLiteral("Nu aveti dreptul sa modificati datele!"),
+            // A password is set: an empty one opens nothing, and the message
+            // says so after the usual greeting.
+            prompts().message(QStringLiteral("Bine ati venit!"),
+                              QStringLiteral("Nu aveti dreptul sa modificati datele!\n"
+                                             "Butoanele de lucru raman ascunse pana cand scrieti parola."),
                               MessageKind::Warning);
             return false;
         case password::GateResult::Wrong:

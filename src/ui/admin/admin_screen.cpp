@@ -1,5 +1,6 @@
 #include "ui/admin/admin_screen.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
@@ -9,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +27,8 @@
 #include "checks/numeric_mask.h"
 #include "ui/app/rule_edit.h"
 #include "ui/app/run_context.h"
+#include "ui/app/screen_policy.h"
+#include "ui/admin/password_dialogs.h"
 #include "ui/app/ui_services.h"
 #include "calc/recalculation.h"
 #include "register/codes.h"
@@ -93,21 +99,34 @@ bool clearPath(QLabel* label, const char* key, const std::string& stored, const 
 AdminScreen::AdminScreen(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Administrare program"));
     setWindowIcon(appIcon());
+    setSizeGripEnabled(true);
     auto* root = new QVBoxLayout(this);
 
+    // Everything but the two closing buttons scrolls when the screen is small.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("adminScroll");
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    content_ = new QWidget(scroll_);
+    content_->setObjectName("adminContent");
+    contentGrid_ = new QGridLayout(content_);
+    contentGrid_->setContentsMargins(0, 0, 0, 0);
+    scroll_->setWidget(content_);
+    root->addWidget(scroll_, 1);
+
     // The office.
-    auto* unit = new QGroupBox(QStringLiteral("Unitatea"), this);
-    auto* form = new QFormLayout(unit);
-    UnitateE = new QLineEdit(unit);
-    Localit = new QLineEdit(unit);
-    JudetC = new QComboBox(unit);
+    unitBox_ = new QGroupBox(QStringLiteral("Unitatea"), content_);
+    auto* form = new QFormLayout(unitBox_);
+    UnitateE = new QLineEdit(unitBox_);
+    Localit = new QLineEdit(unitBox_);
+    JudetC = new QComboBox(unitBox_);
     for (std::string_view j : codes::judete()) JudetC->addItem(qs(j));
     JudetC->setCurrentIndex(-1);
-    PrimarE = new QLineEdit(unit);
-    SecretarE = new QLineEdit(unit);
-    CodFiscalE = new NumericEdit(unit, 9, 0);
+    PrimarE = new QLineEdit(unitBox_);
+    SecretarE = new QLineEdit(unitBox_);
+    CodFiscalE = new NumericEdit(unitBox_, 9, 0);
     CodFiscalE->setMaximumWidth(CodFiscalE->fontMetrics().averageCharWidth() * 16);
-    OperatorE = new QLineEdit(unit);
+    OperatorE = new QLineEdit(unitBox_);
     for (QLineEdit* e : {UnitateE, Localit, PrimarE, SecretarE, OperatorE})
         e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 34);
     form->addRow(QStringLiteral("Denumirea unitatii"), UnitateE);
@@ -118,21 +137,36 @@ AdminScreen::AdminScreen(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Cod Fiscal"), CodFiscalE);
     form->addRow(QStringLiteral("Operator"), OperatorE);
 
-    // The calculation parameters, three columns.
-    auto* calc = new QGroupBox(QStringLiteral("Parametri de calcul"), this);
-    auto* grid = new QGridLayout(calc);
+    // The administration password.
+    passBox_ = new QGroupBox(QStringLiteral("Parola de administrator"), content_);
+    auto* pf = new QGridLayout(passBox_);
+    Edit1 = new QLineEdit(passBox_);
+    Edit2 = new QLineEdit(passBox_);
+    for (QLineEdit* e : {Edit1, Edit2}) {
+        showPasswordAsStars(e);
+        e->setMaxLength(32);
+    }
+    PassBut = new QPushButton(QStringLiteral("&Schimba parola"), passBox_);
+    pf->addWidget(new QLabel(QStringLiteral("Parola noua"), passBox_), 0, 0);
+    pf->addWidget(Edit1, 0, 1);
+    pf->addWidget(new QLabel(QStringLiteral("Inca odata"), passBox_), 1, 0);
+    pf->addWidget(Edit2, 1, 1);
+    pf->addWidget(PassBut, 0, 2, 2, 1);
+    connect(PassBut, &QPushButton::clicked, this, &AdminScreen::schimbaParola);
+    Edit2->setProperty("enterPresses", QVariant::fromValue(static_cast<QAbstractButton*>(PassBut)));
+
+    // The calculation parameters.
+    calcBox_ = new QGroupBox(QStringLiteral("Parametri de calcul"), content_);
+    calcGrid_ = new QGridLayout(calcBox_);
     const auto& info = calcParamInfo();
     for (std::size_t i = 0; i < info.size(); ++i) {
-        params[i] = new NumericEdit(calc, info[i].maxDigits, info[i].maxDecimals);
+        params[i] = new NumericEdit(calcBox_, info[i].maxDigits, info[i].maxDecimals);
         params[i]->setObjectName(qs(info[i].key));
         params[i]->setFixedWidth(params[i]->fontMetrics().averageCharWidth() * 12);
-        auto* label = new QLabel(qs(info[i].label), calc);
-        label->setBuddy(params[i]);
-        const int row = static_cast<int>(i % 11), col = static_cast<int>(i / 11) * 2;
-        grid->addWidget(label, row, col);
-        grid->addWidget(params[i], row, col + 1);
+        paramLabels_[i] = new QLabel(qs(info[i].label), calcBox_);
+        paramLabels_[i]->setBuddy(params[i]);
     }
-    RecalcBut = new QPushButton(QStringLiteral("Recalculare Cereri"), calc);
+    RecalcBut = new QPushButton(QStringLiteral("Recalculare Cereri"), calcBox_);
     connect(RecalcBut, &QPushButton::clicked, this, [this] {
         // The parameters as shown now (saved or not) drive the calculation.
         CalcParameters p;
@@ -148,24 +182,23 @@ AdminScreen::AdminScreen(QWidget* parent) : QDialog(parent) {
                               MessageKind::Error);
         }
     });
-    grid->addWidget(RecalcBut, 10, 2, 1, 2);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
 
     // The paths of this workstation.
-    auto* paths = new QGroupBox(QStringLiteral("Statia de lucru"), this);
-    auto* pg = new QGridLayout(paths);
-    CaleServer = pathLabel(paths);
-    CaleSalvari = pathLabel(paths);
-    ServerSetB = smallButton(paths, QStyle::SP_DirOpenIcon, QStringLiteral("Modificare cale server."));
-    ServerClearB = smallButton(paths, QStyle::SP_DialogDiscardButton, QStringLiteral("Stergere cale server. Lucru local."));
-    BackupSetB = smallButton(paths, QStyle::SP_DirOpenIcon, QStringLiteral("Modificare cale salvari automate."));
-    BackupClearB = smallButton(paths, QStyle::SP_DialogDiscardButton, QStringLiteral("Stergere cale salvari automate."));
-    pg->addWidget(new QLabel(QStringLiteral("Cale Server :"), paths), 0, 0);
+    pathsBox_ = new QGroupBox(QStringLiteral("Statia de lucru"), content_);
+    auto* pg = new QGridLayout(pathsBox_);
+    CaleServer = pathLabel(pathsBox_);
+    CaleSalvari = pathLabel(pathsBox_);
+    ServerSetB = smallButton(pathsBox_, QStyle::SP_DirOpenIcon, QStringLiteral("Modificare cale server."));
+    ServerClearB =
+        smallButton(pathsBox_, QStyle::SP_DialogDiscardButton, QStringLiteral("Stergere cale server. Lucru local."));
+    BackupSetB = smallButton(pathsBox_, QStyle::SP_DirOpenIcon, QStringLiteral("Modificare cale salvari automate."));
+    BackupClearB =
+        smallButton(pathsBox_, QStyle::SP_DialogDiscardButton, QStringLiteral("Stergere cale salvari automate."));
+    pg->addWidget(new QLabel(QStringLiteral("Cale Server :"), pathsBox_), 0, 0);
     pg->addWidget(CaleServer, 0, 1);
     pg->addWidget(ServerSetB, 0, 2);
     pg->addWidget(ServerClearB, 0, 3);
-    pg->addWidget(new QLabel(QStringLiteral("Cale Salvari :"), paths), 1, 0);
+    pg->addWidget(new QLabel(QStringLiteral("Cale Salvari :"), pathsBox_), 1, 0);
     pg->addWidget(CaleSalvari, 1, 1);
     pg->addWidget(BackupSetB, 1, 2);
     pg->addWidget(BackupClearB, 1, 3);
@@ -175,53 +208,139 @@ AdminScreen::AdminScreen(QWidget* parent) : QDialog(parent) {
     connect(BackupSetB, &QToolButton::clicked, this, &AdminScreen::changeBackupPath);
     connect(BackupClearB, &QToolButton::clicked, this, &AdminScreen::clearBackupPath);
 
-    // The administration password.
-    auto* pass = new QGroupBox(QStringLiteral("Parola de administrator"), this);
-    auto* pf = new QGridLayout(pass);
-    Edit1 = new QLineEdit(pass);
-    Edit2 = new QLineEdit(pass);
-    for (QLineEdit* e : {Edit1, Edit2}) {
-        e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(32);
-    }
-    PassBut = new QPushButton(QStringLiteral("&Schimba parola"), pass);
-    PassBut->setAutoDefault(false);
-    pf->addWidget(new QLabel(QStringLiteral("Parola noua"), pass), 0, 0);
-    pf->addWidget(Edit1, 0, 1);
-    pf->addWidget(new QLabel(QStringLiteral("Inca odata"), pass), 1, 0);
-    pf->addWidget(Edit2, 1, 1);
-    pf->addWidget(PassBut, 0, 2, 2, 1);
-    connect(PassBut, &QPushButton::clicked, this, &AdminScreen::schimbaParola);
-    Edit2->setProperty("enterPresses", QVariant::fromValue(static_cast<QAbstractButton*>(PassBut)));
-
-    auto* top = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(unit);
-    left->addWidget(pass);
-    top->addLayout(left, 1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(calc);
-    right->addWidget(paths);
-    top->addLayout(right, 1);
-    root->addLayout(top);
-
-    auto* buttons = new QHBoxLayout;
+    buttonRow_ = new QWidget(this);
+    auto* buttons = new QHBoxLayout(buttonRow_);
+    buttons->setContentsMargins(0, 0, 0, 0);
     SaveBut = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("&Memoreaza"), this);
     CancelBut = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("&Renunt"), this);
-    for (QPushButton* b : {SaveBut, CancelBut}) b->setAutoDefault(false);
     buttons->addStretch(1);
     buttons->addWidget(SaveBut);
     buttons->addSpacing(24);
     buttons->addWidget(CancelBut);
     buttons->addStretch(1);
-    root->addLayout(buttons);
+    root->addWidget(buttonRow_);
     connect(SaveBut, &QPushButton::clicked, this, [this] {
         if (memoreaza()) accept();
     });
     connect(CancelBut, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Enter: "&Memoreaza" is the one default button; Enter on a focused
+    // button presses that button, except "Recalculare Cereri", which only a
+    // click or the space bar starts (Enter there moves on like in a field).
+    for (QPushButton* b : {SaveBut, CancelBut, PassBut}) b->setAutoDefault(true);
+    RecalcBut->setAutoDefault(false);
+    RecalcBut->setProperty("enterMovesOn", true);
+    SaveBut->setDefault(true);
+
+    // Tab order is reading order: unit, password, parameters, paths, buttons.
+    QList<QWidget*> order = {UnitateE, Localit, JudetC, PrimarE, SecretarE, CodFiscalE, OperatorE, Edit1, Edit2, PassBut};
+    for (NumericEdit* p : params) order << p;
+    order << RecalcBut << ServerSetB << ServerClearB << BackupSetB << BackupClearB << SaveBut << CancelBut;
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    // A field reached with Tab or Enter is scrolled into sight.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && content_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 8, 8);
+    });
+
     EnterMovesOn::install(this);
+    arrange(Arrangement::Wide);
     load();
+}
+
+void AdminScreen::arrange(Arrangement a) {
+    arrangement_ = a;
+    // The parameters: two columns, or one on a narrow screen.
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        calcGrid_->removeWidget(paramLabels_[i]);
+        calcGrid_->removeWidget(params[i]);
+    }
+    calcGrid_->removeWidget(RecalcBut);
+    for (int c = 0; c < 4; ++c) calcGrid_->setColumnStretch(c, 0);
+    const int n = static_cast<int>(params.size());
+    if (a == Arrangement::Paired || a == Arrangement::NarrowColumn) {
+        for (int i = 0; i < n; ++i) {
+            calcGrid_->addWidget(paramLabels_[i], i, 0);
+            calcGrid_->addWidget(params[i], i, 1);
+        }
+        calcGrid_->addWidget(RecalcBut, n, 0, 1, 2);
+        calcGrid_->setColumnStretch(0, 1);
+    } else {
+        const int rows = (n + 1) / 2;
+        for (int i = 0; i < n; ++i) {
+            const int row = i % rows, col = (i / rows) * 2;
+            calcGrid_->addWidget(paramLabels_[i], row, col);
+            calcGrid_->addWidget(params[i], row, col + 1);
+        }
+        calcGrid_->addWidget(RecalcBut, rows - 1 + (n % 2 == 0 ? 1 : 0), 2, 1, 2);
+        calcGrid_->setColumnStretch(0, 1);
+        calcGrid_->setColumnStretch(2, 1);
+    }
+    // The groups: two columns side by side, or one under the other in
+    // reading order.
+    for (QWidget* g : {unitBox_, passBox_, calcBox_, pathsBox_}) contentGrid_->removeWidget(g);
+    for (int i = 0; i < 4; ++i) {
+        contentGrid_->setColumnStretch(i, 0);
+        contentGrid_->setRowStretch(i, 0);
+    }
+    if (a == Arrangement::Wide) {
+        contentGrid_->addWidget(unitBox_, 0, 0);
+        contentGrid_->addWidget(passBox_, 1, 0);
+        contentGrid_->addWidget(calcBox_, 0, 1);
+        contentGrid_->addWidget(pathsBox_, 1, 1);
+        contentGrid_->setColumnStretch(0, 2);
+        contentGrid_->setColumnStretch(1, 3);
+        contentGrid_->setRowStretch(1, 1);
+    } else if (a == Arrangement::Paired) {
+        contentGrid_->addWidget(unitBox_, 0, 0);
+        contentGrid_->addWidget(passBox_, 0, 1);
+        contentGrid_->addWidget(calcBox_, 1, 0, 1, 2);
+        contentGrid_->addWidget(pathsBox_, 2, 0, 1, 2);
+        contentGrid_->setColumnStretch(0, 1);
+        contentGrid_->setColumnStretch(1, 1);
+        contentGrid_->setRowStretch(3, 1);
+    } else {
+        contentGrid_->addWidget(unitBox_, 0, 0);
+        contentGrid_->addWidget(passBox_, 1, 0);
+        contentGrid_->addWidget(calcBox_, 2, 0);
+        contentGrid_->addWidget(pathsBox_, 3, 0);
+        contentGrid_->setColumnStretch(0, 1);
+        contentGrid_->setRowStretch(3, 1);
+    }
+    contentGrid_->invalidate();
+    contentGrid_->activate();
+}
+
+QSize AdminScreen::wantedSize() const {
+    const QSize content = contentGrid_->sizeHint();
+    const QMargins m = layout()->contentsMargins();
+    const int spacing = layout()->spacing() < 0 ? 6 : layout()->spacing();
+    return QSize(content.width() + m.left() + m.right(),
+                 content.height() + spacing + buttonRow_->sizeHint().height() + m.top() + m.bottom());
+}
+
+void AdminScreen::fitToScreen(const QRect& free) {
+    // The title bar and the window frame take some of the free area.
+    const int titleBar = fontMetrics().height() * 2 + 8;
+    const QSize room(free.width() - 16, free.height() - titleBar);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 4;
+    Arrangement chosen = Arrangement::NarrowColumn;
+    for (Arrangement a : {Arrangement::Wide, Arrangement::Column, Arrangement::Paired, Arrangement::NarrowColumn}) {
+        arrange(a);
+        const QSize want = wantedSize();
+        const int width = want.height() > room.height() ? want.width() + bar : want.width();
+        if (width <= room.width()) {
+            chosen = a;
+            break;
+        }
+    }
+    arrange(chosen);
+    QSize want = wantedSize();
+    if (want.height() > room.height()) want.setWidth(want.width() + bar);
+    const QSize size = want.boundedTo(room);
+    // The scrolled part never needs a horizontal bar when it fits.
+    content_->setMinimumWidth(std::min(contentGrid_->sizeHint().width(), size.width() - bar));
+    setMinimumSize(std::min(size.width(), fontMetrics().averageCharWidth() * 60), std::min(size.height(), 300));
+    resize(size);
 }
 
 void AdminScreen::load() {
@@ -321,6 +440,12 @@ void AdminScreen::done(int r) {
 }
 
 void AdminScreen::showEvent(QShowEvent* e) {
+    if (!e->spontaneous()) {
+        QScreen* scr = parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : screen();
+        if (!scr) scr = QGuiApplication::primaryScreen();
+        if (scr) fitToScreen(scr->availableGeometry());
+        centreOnScreen(this);
+    }
     QDialog::showEvent(e);
     Edit1->clear();
     Edit2->clear();

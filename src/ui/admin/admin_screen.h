@@ -9,6 +9,9 @@
 #include "calc/parameters.h"
 
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QScrollArea;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +38,17 @@ public:
     void clearServerPath();
     void changeBackupPath();
     void clearBackupPath();
+
+    // How the groups are laid out, widest first: two columns side by side;
+    // one under the other; the office beside the password above the
+    // parameters in a single column and the paths; one under the other with
+    // the parameters in a single column.
+    enum class Arrangement { Wide, Column, Paired, NarrowColumn };
+    // Chooses the widest arrangement that fits the free area of a screen and
+    // sizes the screen to it (a scroll bar takes what does not fit in height).
+    void fitToScreen(const QRect& free);
+    Arrangement arrangement() const { return arrangement_; }
+    QScrollArea* scrollArea() const { return scroll_; }
 
     // The server path was changed: the program must end.
     bool endProgram() const { return endProgram_; }
@@ -65,7 +79,21 @@ protected:
     void done(int r) override;
 
 private:
+    void arrange(Arrangement a);
+    QSize wantedSize() const;
+
     bool endProgram_ = false;
+    Arrangement arrangement_ = Arrangement::Wide;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    QGridLayout* contentGrid_ = nullptr;
+    QGridLayout* calcGrid_ = nullptr;
+    QGroupBox* unitBox_ = nullptr;
+    QGroupBox* passBox_ = nullptr;
+    QGroupBox* calcBox_ = nullptr;
+    QGroupBox* pathsBox_ = nullptr;
+    QWidget* buttonRow_ = nullptr;
+    std::array<QLabel*, kCalcParamCount> paramLabels_{};
 };
 
 }  // namespace qor::ui

@@ -13,6 +13,11 @@
 
 namespace qor::ui {
 
+void showPasswordAsStars(QLineEdit* field) {
+    field->setEchoMode(QLineEdit::Password);
+    field->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+}
+
 namespace {
 
 // The two buttons of a small dialog, spread across its width.
@@ -34,7 +39,7 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
     lay->setContentsMargins(20, 16, 20, 16);
     lay->addWidget(new QLabel(QStringLiteral("Introduceti parola"), this));
     field_ = new QLineEdit(this);
-    field_->setEchoMode(QLineEdit::Password);
+    showPasswordAsStars(field_);
     field_->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
     lay->addWidget(field_);
     auto* ok = new QPushButton(QStringLiteral("&Verifica"), this);

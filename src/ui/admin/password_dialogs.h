@@ -6,6 +6,9 @@ class QLineEdit;
 
 namespace qor::ui {
 
+// A masked field whose characters are shown as "*".
+void showPasswordAsStars(QLineEdit* field);
+
 // "Introduceti parola", one masked field, "&Verifica" and "&Inchide". The
 // field is empty each time; Enter confirms, Esc cancels.
 class PasswordDialog : public QDialog {

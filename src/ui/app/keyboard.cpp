@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QWidget>
 
 namespace qor::ui {
@@ -13,7 +14,8 @@ namespace qor::ui {
 void EnterMovesOn::install(QWidget* screen) {
     auto* filter = new EnterMovesOn(screen);
     for (QWidget* w : screen->findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+            qobject_cast<QToolButton*>(w) || w->property("enterMovesOn").toBool())
             w->installEventFilter(filter);
     }
 }
@@ -26,6 +28,14 @@ bool EnterMovesOn::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w) return false;
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view() && combo->view()->isVisible()) return false;
+    if (auto* tool = qobject_cast<QToolButton*>(w); tool && !w->property("enterMovesOn").toBool()) {
+        // Enter on a focused tool button presses it, as on any button.
+        if (tool->menu() && tool->popupMode() == QToolButton::InstantPopup)
+            tool->showMenu();
+        else
+            tool->click();
+        return true;
+    }
     if (auto* target = w->property("enterPresses").value<QAbstractButton*>()) {
         target->click();
         return true;

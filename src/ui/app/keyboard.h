@@ -14,7 +14,9 @@ public:
     using QObject::QObject;
     // Installs the convention on every input field of a screen (call after
     // the fields are made). A field may name its own Enter target with the
-    // property "enterPresses" (a QAbstractButton*).
+    // property "enterPresses" (a QAbstractButton*). Enter on a focused tool
+    // button presses it; a widget with the property "enterMovesOn" set (a
+    // button that Enter must never start) passes the focus on like a field.
     static void install(QWidget* screen);
 
 protected:

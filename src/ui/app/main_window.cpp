@@ -6,10 +6,13 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolButton>
 
 #include "ui/admin/admin_gate.h"
@@ -19,6 +22,7 @@
 #include "app/daily_warning.h"
 #include "ui/app/fonts.h"
 #include "ui/app/history_view.h"
+#include "ui/app/icons.h"
 #include "ui/app/run_context.h"
 #include "ui/app/ui_services.h"
 #include "backup/backup_flows.h"
@@ -46,21 +50,30 @@ QAction* addEntry(QMenu* menu, const QString& text, std::function<void()> action
 
 namespace {
 
-QToolButton* makeButton(QWidget* parent, const QString& caption, const QString& hint, QStyle::StandardPixmap pic) {
+constexpr int kButtonPicture = 32;
+
+QToolButton* makeButton(QWidget* parent, const QString& caption, const QString& hint, Picture pic) {
     auto* b = new QToolButton(parent);
     b->setText(caption);
     b->setToolTip(hint);
     b->setStatusTip(hint);
-    b->setIcon(parent->style()->standardIcon(pic));
-    b->setIconSize(QSize(32, 32));
+    b->setIcon(pictureIcon(pic));
+    b->setIconSize(QSize(kButtonPicture, kButtonPicture));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setMinimumWidth(b->fontMetrics().averageCharWidth() * 14);
     b->setFocusPolicy(Qt::StrongFocus);
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
     return b;
+}
+
+// A status bar panel.
+QLabel* panel(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setContentsMargins(4, 0, 4, 0);
+    return l;
 }
 
 // An entry reached through the registry of other parts' screens.
@@ -75,15 +88,27 @@ std::function<void()> registered(QWidget* parent, const QString& name) {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(qs(startup::mainWindowCaption()));
     setWindowIcon(appIcon());
+    // A bar across the screen: it is never maximised into an empty area.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     buildButtons();
     buildReportsMenu();
     buildUtilitiesMenu();
+    for (QMenu* m : {reports_, utilities_}) {
+        disableEmptySubmenus(m);
+        for (QMenu* sub : m->findChildren<QMenu*>()) sub->installEventFilter(this);
+        m->installEventFilter(this);
+    }
 
-    exitPanel_ = new QLabel(QStringLiteral("ESC - Iesire din program"), this);
-    modePanel_ = new QLabel(QStringLiteral("Lucru local."), this);
+    exitPanel_ = panel(this, QStringLiteral("ESC - Iesire din program"));
+    modePanel_ = panel(this, QStringLiteral("Lucru local."));
     modePanel_->setObjectName("modePanel");
+    hintPanel_ = new QLabel(this);
+    hintPanel_->setObjectName("hintPanel");
+    hintPanel_->setContentsMargins(4, 0, 4, 0);
     statusBar()->addWidget(exitPanel_);
-    statusBar()->addWidget(modePanel_, 1);
+    statusBar()->addWidget(modePanel_);
+    statusBar()->addWidget(hintPanel_, 1);
     statusBar()->setSizeGripEnabled(false);
     fitToScreenWidth();
 }
@@ -93,17 +118,13 @@ void MainWindow::buildButtons() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 6, 12, 6);
     row->setSpacing(4);
-    records_ = makeButton(bar, QStringLiteral("Evidenta"), QStringLiteral("Evidenta ajutoare."),
-                          QStyle::SP_FileDialogDetailedView);
-    reportsButton_ = makeButton(bar, QStringLiteral("Rapoarte"), QStringLiteral("Rapoarte diverse."),
-                                QStyle::SP_FileDialogContentsView);
+    records_ = makeButton(bar, QStringLiteral("Evidenta"), QStringLiteral("Evidenta ajutoare."), Picture::Records);
+    reportsButton_ = makeButton(bar, QStringLiteral("Rapoarte"), QStringLiteral("Rapoarte diverse."), Picture::Reports);
     utilitiesButton_ = makeButton(bar, QStringLiteral("Utilitare"),
                                   QStringLiteral("Operatii cu datele. Sugestii. Explicatii. Legislatie."),
-                                  QStyle::SP_DirOpenIcon);
-    admin_ = makeButton(bar, QStringLiteral("Administrare"), QStringLiteral("Administrare program."),
-                        QStyle::SP_VistaShield);
-    exit_ = makeButton(bar, QStringLiteral("Iesire"), QStringLiteral("Inchide programul."),
-                       QStyle::SP_DialogCloseButton);
+                                  Picture::Utilities);
+    admin_ = makeButton(bar, QStringLiteral("Administrare"), QStringLiteral("Administrare program."), Picture::Locked);
+    exit_ = makeButton(bar, QStringLiteral("Iesire"), QStringLiteral("Inchide programul."), Picture::Exit);
     for (QToolButton* b : {records_, reportsButton_, utilitiesButton_, admin_, exit_}) row->addWidget(b);
     row->addStretch(1);
     date_ = new QLabel(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), bar);
@@ -119,6 +140,7 @@ void MainWindow::buildButtons() {
     if (!findAction(names::kRecords)) {
         records_->setEnabled(false);
         records_->setToolTip(QString::fromUtf8(kNotYetHint));
+        records_->setStatusTip(QString::fromUtf8(kNotYetHint));
     }
     connect(records_, &QToolButton::clicked, this, &MainWindow::recordsClicked);
     connect(admin_, &QToolButton::clicked, this, &MainWindow::administrationClicked);
@@ -168,6 +190,7 @@ void MainWindow::buildReportsMenu() {
 
     reportsButton_->setMenu(reports_);
     reportsButton_->setPopupMode(QToolButton::InstantPopup);
+    equalButtons();
 }
 
 void MainWindow::buildUtilitiesMenu() {
@@ -181,6 +204,7 @@ void MainWindow::buildUtilitiesMenu() {
     addModelsMenu(utilities_, this);
     utilitiesButton_->setMenu(utilities_);
     utilitiesButton_->setPopupMode(QToolButton::InstantPopup);
+    equalButtons();
 }
 
 QAction* MainWindow::findMenuAction(const QString& path) const {
@@ -211,7 +235,8 @@ void MainWindow::setModeText(const QString& text) { modePanel_->setText(text); }
 
 void MainWindow::unlock() {
     run().setAdminUnlocked(true);
-    admin_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    admin_->setIcon(pictureIcon(Picture::Unlocked));
+    admin_->setProperty("unlocked", true);
     records_->setVisible(true);
     reportsButton_->setVisible(true);
     utilitiesButton_->setVisible(true);
@@ -310,17 +335,93 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
 
 void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange && !isMinimized()) fitToScreenWidth();
+    if (e->type() == QEvent::WindowStateChange && !isMinimized()) QTimer::singleShot(0, this, [this] { fitToScreenWidth(); });
 }
 
 void MainWindow::fitToScreenWidth() {
-    if (isMaximized() || isFullScreen()) return;
+    if (isMaximized() || isFullScreen()) {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
     QScreen* s = screen() ? screen() : QApplication::primaryScreen();
     if (!s) return;
     const QRect g = s->availableGeometry();
-    adjustSize();
-    resize(g.width(), sizeHint().height());
+    // Full width, as high as the buttons and the status bar.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (centralWidget()) centralWidget()->adjustSize();
+    const int h = sizeHint().height();
+    setFixedHeight(h);
+    setMinimumWidth(std::min(g.width(), minimumSizeHint().width()));
+    resize(g.width(), h);
     move(g.left(), g.top());
+}
+
+void MainWindow::equalButtons() {
+    QSize most;
+    const QList<QToolButton*> all = {records_, reportsButton_, utilitiesButton_, admin_, exit_};
+    for (QToolButton* b : all) {
+        b->setMinimumSize(0, 0);
+        b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        most = most.expandedTo(b->sizeHint());
+    }
+    most.setWidth(std::max(most.width(), fontMetrics().averageCharWidth() * 14));
+    for (QToolButton* b : all) b->setFixedSize(most);
+}
+
+void MainWindow::disableEmptySubmenus(QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+        QMenu* sub = a->menu();
+        if (!sub) continue;
+        disableEmptySubmenus(sub);
+        QStringList hints;
+        bool anyEnabled = false;
+        for (QAction* e : sub->actions()) {
+            if (e->isSeparator()) continue;
+            if (e->isEnabled()) anyEnabled = true;
+            if (!hints.contains(e->toolTip())) hints << e->toolTip();
+        }
+        if (anyEnabled) continue;
+        a->setEnabled(false);
+        // The reason of its entries when they share one.
+        const QString why = hints.size() == 1 ? hints.first() : QStringLiteral("Nicio optiune din acest meniu nu este disponibila.");
+        a->setToolTip(why);
+        a->setStatusTip(why);
+    }
+}
+
+void MainWindow::showHint(const QString& text) { hintPanel_->setText(text); }
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        // Hints have their own place; the two panels stay.
+        showHint(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    // A menu entry's hint, disabled entries included (the menu itself gives
+    // none for them).
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        if (e->type() == QEvent::MouseMove) {
+            QAction* a = menu->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            const QString hint = a && !a->isSeparator() ? a->statusTip() : QString();
+            // After the menu's own handling, which clears the hint of an entry it cannot select.
+            QMetaObject::invokeMethod(this, [this, hint] { showHint(hint); }, Qt::QueuedConnection);
+        } else if (e->type() == QEvent::Hide) {
+            showHint(QString());
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::logClosing() {
+    // Every way out is logged once: the exit flow, a restore, a new or
+    // cleared server path, an error that ends the run.
+    if (closeLogged_) return;
+    closeLogged_ = true;
+    run().logAction(QString::fromUtf8(exitflow::kCloseLogText));
 }
 
 bool MainWindow::makeExitBackup() {
@@ -343,7 +444,8 @@ bool MainWindow::makeExitBackup() {
 void MainWindow::runModal() {
     date_->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     fitToScreenWidth();
-    run().logAction(QStringLiteral("Pornire program"));
+    closeLogged_ = false;
+    run().logAction(QString::fromUtf8(exitflow::kStartLogText));
     try {
         reloadAdministration();
     } catch (const std::exception&) {
@@ -371,7 +473,7 @@ void MainWindow::runModal() {
         loop_ = nullptr;
     }
     hide();
-    if (!restored_) run().logAction(QStringLiteral("Inchidere Program."));
+    logClosing();
     exitBackupFailed_ = backupRequested_ && !makeExitBackup();
 }
 

@@ -50,10 +50,23 @@ public:
     // Makes the automatic backup (or the save back into an opened archive);
     // false when it failed (the message has been shown).
     bool makeExitBackup();
+    // Logs "Inchidere Program." once per run of the window.
+    void logClosing();
     // The backup the exit flow asked for was not made.
     bool exitBackupFailed() const { return exitBackupFailed_; }
 
+    // The hint panel of the status bar (after the two panels).
+    QLabel* hintPanel() const { return hintPanel_; }
+    QLabel* modePanel() const { return modePanel_; }
+    QLabel* exitPanel() const { return exitPanel_; }
+
+    // Disables, recursively, every submenu whose entries are all disabled;
+    // its hint is the reason its entries give.
+    static void disableEmptySubmenus(QMenu* menu);
+
 protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -68,6 +81,8 @@ private:
     void showHistory();
     void checkData();
     void fitToScreenWidth();
+    void equalButtons();
+    void showHint(const QString& text);
 
     QToolButton* records_ = nullptr;
     QToolButton* reportsButton_ = nullptr;
@@ -79,10 +94,12 @@ private:
     QLabel* date_ = nullptr;
     QLabel* exitPanel_ = nullptr;
     QLabel* modePanel_ = nullptr;
+    QLabel* hintPanel_ = nullptr;
     bool backupRequested_ = false;
     bool exitBackupFailed_ = false;
     bool restored_ = false;
     bool closed_ = false;
+    bool closeLogged_ = false;
     QEventLoop* loop_ = nullptr;
 };
 

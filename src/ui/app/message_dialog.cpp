@@ -4,6 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cmath>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -83,21 +86,58 @@ MessageDialog::MessageDialog(const QString& caption, const QString& text, Messag
     captionLabel->setObjectName("caption");
     setLargeBold(captionLabel, 1.15);
     captionLabel->setWordWrap(true);
+    // White on the band whatever palette the desktop gives labels.
+    QPalette capPal = captionLabel->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        capPal.setColor(group, QPalette::WindowText, Qt::white);
+        capPal.setColor(group, QPalette::Text, Qt::white);
+    }
+    captionLabel->setPalette(capPal);
     bandLayout->addWidget(picture);
     bandLayout->addSpacing(10);
     bandLayout->addWidget(captionLabel, 1);
     root->addWidget(band);
 
-    // The message, centred and wrapped; a leading line break leaves an empty first line.
+    // The message, centred and wrapped; a leading line break leaves an empty
+    // first line. The width follows the longest line (up to most of the
+    // screen) so that the lines stay as written; the height follows the text.
     auto* body = new QLabel(text, this);
+    body_ = body;
     body->setObjectName("message");
     body->setTextFormat(Qt::PlainText);
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    body->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
-    body->setContentsMargins(20, 14, 20, 18);
-    root->addWidget(body, 1);
+    body->setContentsMargins(24, 14, 24, 18);
+    QScreen* scr = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect free = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QFontMetricsF fm(body->font());
+    qreal longest = 0;
+    for (const QString& line : text.split('\n')) longest = std::max(longest, fm.horizontalAdvance(line));
+    const QMargins bm = body->contentsMargins();
+    const int slack = 2 * fm.averageCharWidth();  // glyphs drawn at another scale may be a little wider
+    const int captionNeed = QFontMetrics(captionLabel->font()).horizontalAdvance(caption) + iconSize + 10 +
+                            bandLayout->contentsMargins().left() + bandLayout->contentsMargins().right() + slack;
+    const int maxWidth = free.width() * 85 / 100;
+    int width = static_cast<int>(std::ceil(longest)) + slack + bm.left() + bm.right();
+    width = std::max({width, static_cast<int>(fm.averageCharWidth() * 44), captionNeed});
+    width = std::min(width, maxWidth);
+    body->setFixedWidth(width);
+    const int height = body->heightForWidth(width) + static_cast<int>(std::ceil(fm.height() / 2));
+    const int maxHeight = free.height() * 65 / 100;
+    if (height <= maxHeight) {
+        body->setFixedHeight(height);
+        root->addWidget(body);
+    } else {
+        // A very long text scrolls inside the dialog.
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(body);
+        body->setFixedHeight(height);
+        scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(), maxHeight);
+        root->addWidget(scroll);
+    }
 
     // The buttons, spread evenly: equal gaps before, between and after.
     auto* bottom = new QWidget(this);
@@ -118,7 +158,7 @@ MessageDialog::MessageDialog(const QString& caption, const QString& text, Messag
                        {kButtonNu, "&Nu", kAnswerNu},
                        {kButtonRenunt, "&Renunt", kAnswerRenunt},
                        {kButtonOk, "&OK", kAnswerOk}};
-    int width = 0;
+    int buttonWidth = 0;
     for (const B& b : order) {
         if (!(buttons & b.bit)) continue;
         auto* btn = new QPushButton(QString::fromUtf8(b.caption), bottom);
@@ -132,9 +172,9 @@ MessageDialog::MessageDialog(const QString& caption, const QString& text, Messag
         row->addWidget(btn);
         row->addStretch(1);
         buttons_.append(btn);
-        width = std::max(width, btn->sizeHint().width());
+        buttonWidth = std::max(buttonWidth, btn->sizeHint().width());
     }
-    for (QPushButton* b : buttons_) b->setFixedWidth(std::max(width, fontMetrics().averageCharWidth() * 12));
+    for (QPushButton* b : buttons_) b->setFixedWidth(std::max(buttonWidth, fontMetrics().averageCharWidth() * 12));
     if (!buttons_.isEmpty()) buttons_.first()->setDefault(true);
     root->addWidget(bottom);
 

@@ -9,6 +9,7 @@
 
 #include "core/messages.h"
 
+class QLabel;
 class QPushButton;
 
 namespace qor::ui {
@@ -29,6 +30,8 @@ public:
 
     const QList<QPushButton*>& buttons() const { return buttons_; }
     int result() const { return code_; }
+    // The message label (tests).
+    QLabel* body() const { return body_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -36,6 +39,7 @@ protected:
 
 private:
     QList<QPushButton*> buttons_;
+    QLabel* body_ = nullptr;
     MessageKind kind_;
     int code_ = kAnswerRenunt;
 };

@@ -16,7 +16,8 @@ constexpr int kArrow = 10;
 
 ProblemBalloon::ProblemBalloon(QWidget* control)
     : QWidget(control ? control->window() : nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The balloon's shape is a mask, not a translucent window: without a
+    // compositor translucent corners would show black.
     setAttribute(Qt::WA_DeleteOnClose);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(12, 8 + kArrow, 12, 10);
@@ -50,16 +51,31 @@ ProblemBalloon* ProblemBalloon::current() { return current_.data(); }
 
 QString ProblemBalloon::text() const { return message_->text(); }
 
-void ProblemBalloon::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QRectF body = QRectF(rect()).adjusted(0.5, kArrow + 0.5, -0.5, -0.5);
+QPainterPath ProblemBalloon::shape(const QSize& size) {
+    QRectF body = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, kArrow + 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(body, 6, 6);
     QPolygonF arrow;
     arrow << QPointF(12, kArrow + 1) << QPointF(16, 0.5) << QPointF(24, kArrow + 1);
     path.addPolygon(arrow);
-    path = path.simplified();
+    return path.simplified();
+}
+
+void ProblemBalloon::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The mask follows the outline, one pixel out so that the border stays.
+    QPainterPath outline = shape(size());
+    QPainterPathStroker stroker;
+    stroker.setWidth(2);
+    outline = outline.united(stroker.createStroke(outline));
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+void ProblemBalloon::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), QColor(0x9e, 0x9e, 0x9e));
+    const QPainterPath path = shape(size());
     p.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 1));
     p.setBrush(QColor(0xff, 0xfd, 0xe7));
     p.drawPath(path);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPainterPath;
 
 namespace qor::ui {
 
@@ -19,10 +20,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
     explicit ProblemBalloon(QWidget* control);
+    static QPainterPath shape(const QSize& size);
     QLabel* message_ = nullptr;
     static QPointer<ProblemBalloon> current_;
 };

@@ -7,12 +7,15 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "core/messages.h"
 #include "core/opener.h"
 #include "core/progress.h"
 
+class QFileDialog;
+class QUrl;
 class QWidget;
 
 namespace qor::ui {
@@ -54,11 +57,26 @@ public:
     void beep() override;
 };
 
-// Opens documents with the desktop (xdg-open).
+// Opens documents with the desktop (xdg-open). When the desktop has no
+// program for the file, a message says where the file was written.
 class DesktopOpener : public qor::DocumentOpener {
 public:
+    // The two desktop questions may be replaced (tests).
+    explicit DesktopOpener(std::function<bool(const std::filesystem::path&)> hasProgram = {},
+                           std::function<bool(const QUrl&)> openUrl = {});
     void open(const std::filesystem::path& path) override;
+
+private:
+    std::function<bool(const std::filesystem::path&)> hasProgram_;
+    std::function<bool(const QUrl&)> openUrl_;
 };
+
+// The message shown when no program opens a written document.
+QString noProgramText(const std::filesystem::path& path);
+
+// The program's own Romanian labels on a file or folder picker (look in,
+// name, type, accept, cancel); set the mode first.
+void setRomanianLabels(QFileDialog& dialog);
 
 // The services in use; the program's own until a test installs others.
 Prompts& prompts();

@@ -38,10 +38,13 @@ BackupWindow::BackupWindow(QWidget* parent) : QDialog(parent) {
     for (QPushButton* b : {SaveB, LoadB, RemoteB}) {
         b->setMinimumHeight(b->sizeHint().height() * 3 / 2);
         b->setMinimumWidth(fontMetrics().averageCharWidth() * 44);
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);  // Enter presses the focused button
         lay->addWidget(b);
     }
-    if (run().values().mode() == startup::Mode::Backup) LoadB->setEnabled(false);
+    if (run().values().mode() == startup::Mode::Backup) {
+        LoadB->setEnabled(false);
+        LoadB->setToolTip(QStringLiteral("Lucrati intr-o salvare deschisa: inchideti-o ca sa incarcati alta."));
+    }
     connect(SaveB, &QPushButton::clicked, this, &BackupWindow::saveCopy);
     connect(LoadB, &QPushButton::clicked, this, &BackupWindow::loadBackup);
     if (Action remote = findAction(names::kRemoteWindow)) {

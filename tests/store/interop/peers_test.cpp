@@ -149,4 +149,43 @@ TEST(Peers, WeReadWhatTheyWrite) {
     EXPECT_EQ(out, "Şură\n");
 }
 
+// A warm store beside python3-dbf on one folder: its changes (in place, an
+// append, a deletion) are seen by the next statement, by a full reload (it
+// does not write our change file), and our writes after it are followed by
+// the change file again.
+TEST(Peers, AWarmStoreSeesWhatAnotherProgramChanged) {
+    TempDir dir;
+    createMissingTables(dir.path());
+    const fs::path cereri = findTableFile(dir.path(), "Cereri");
+    Store w(dir.path()), r(dir.path());
+    w.exec("INSERT INTO Cereri (IDCERE, NUMES, STARE) VALUES (1, 'Ana', 1), (2, 'Ion', 1), (3, 'Dan', 1)");
+    const char* q = "SELECT GROUP_CONCAT(IDCERE || ':' || NUMES, ' ') FROM (SELECT * FROM Cereri ORDER BY rowid)";
+    EXPECT_EQ(r.scalar(q).toText(), "1:Ana 2:Ion 3:Dan");
+    const long long tableBytes = static_cast<long long>(fs::file_size(cereri));
+    struct Case {
+        const char* python;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"with t[1] as rec: rec.numes = 'Ştefan'", "1:Ana 2:Ştefan 3:Dan"},
+        {"t.append({'idcere': 4, 'numes': 'Nou'})", "1:Ana 2:Ştefan 3:Dan 4:Nou"},
+        {"dbf.delete(t[0])", "2:Ştefan 3:Dan 4:Nou"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        ASSERT_EQ(runCommand(std::string(kPython) + " -c " +
+                                 shellQuote(std::string("import dbf,sys\nt=dbf.Table(sys.argv[1]); t.open(dbf.READ_WRITE)\n") +
+                                            c.python + "\nt.close()") +
+                                 " " + shellQuote(cereri.string()) + " 2>&1",
+                             &out),
+                  0)
+            << out;
+        EXPECT_EQ(r.scalar(q).toText(), c.want) << c.python;
+        EXPECT_GE(r.lastIo().bytesRead, tableBytes - 4096) << c.python;
+    }
+    w.exec("UPDATE Cereri SET NUMES = 'Dupa' WHERE IDCERE = 3");
+    EXPECT_EQ(r.scalar(q).toText(), "2:Ştefan 3:Dupa 4:Nou");
+    EXPECT_LT(r.lastIo().bytesRead, 16 * 1024);
+}
+
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// Brings a generated register (qorctl demo) in line with the member rules
+// and recomputes every application's derived values with householdFigures.
+namespace qor::store {
+class Store;
+}
+
+namespace qor::applications {
+
+// In one transaction: an exemption without an end date is 99999, other
+// adults have StCivA 1, list codes stay inside their lists, children count by
+// the percentage rule; then TipPers, the counts and TVENIT of every Cereri
+// row from its members. Gives the number of applications.
+long long conformHouseholds(store::Store& store);
+
+}  // namespace qor::applications
