@@ -10,6 +10,7 @@
 #include "admin/admin_values.h"
 #include "backup/backup.h"
 #include "backup/remote/exchange.h"
+#include "checks/contact_checks.h"
 #include "checks/sanitize.h"
 #include "backup/remote/exchange_files.h"
 #include "backup/remote/identity.h"
@@ -96,9 +97,19 @@ int remoteNetwork(const std::string& action, const Args& givenArgs, Io& io) {
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
 
     net::SessionSetup s;
-    s.email = *o.get("--email");
+    s.email = SanitizeText(*o.get("--email"));
     if (!std::getline(io.in, s.password)) s.password.clear();
     if (!s.password.empty() && s.password.back() == '\r') s.password.pop_back();
+    s.password = SanitizeText(s.password);
+    // The login's checks, as the window makes them.
+    if (!EmailValid(s.email)) {
+        io.out << "balon\temail\tEmail incorect!!\n";
+        return kFailed;
+    }
+    if (s.password.empty()) {
+        io.out << "balon\tparola\tLipseste parola!!\n";
+        return kFailed;
+    }
     if (auto t = o.get("--timeout")) s.timings.waitMs = std::max(1, std::atoi(t->c_str())) * 1000;
     if (auto t = o.get("--ping")) s.timings.pingMs = std::max(1, std::atoi(t->c_str())) * 1000;
     if (auto c = o.get("--ca")) s.caFile = QString::fromStdString(*c);

@@ -43,6 +43,9 @@ TEST_F(RemoteNet, AccountAndKeptBackups) {
     EXPECT_EQ(out, "confirmat=da\ndata_crearii=25.03.2024\n");
     EXPECT_TRUE(workEmpty());
 
+    EXPECT_EQ(remote("login", &out, ""), 1);
+    EXPECT_EQ(out, "balon\tparola\tLipseste parola!!\n");
+
     EXPECT_EQ(remote("login", &out, "GRESIT"), 1);
     EXPECT_EQ(out, "mesaj\tConectare la server\tEroare\t\\nParola este incorecta!\tOK\n");
 
