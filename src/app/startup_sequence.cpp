@@ -12,6 +12,7 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "core/files.h"
+#include "updater/package.h"
 
 namespace qor::startup {
 
@@ -149,10 +150,14 @@ StartupResult runStartupSequence(const StartupInput& in, StartupHooks& hooks) {
         return r;
     }
 
-    // A pending installer takes over.
-    const fs::path installer = v.programDir / kPendingInstallerName;
-    if (fs::exists(installer, ec) && hooks.installerFree(installer)) {
-        if (hooks.startProgram(installer, {in.exePath.string()}, v.programDir)) {
+    // A pending installer takes over, when it is free and verifies against
+    // the running version; one that fails is deleted with its statement.
+    const updater::Handover handover = updater::decideHandover(
+        v.programDir, kVersion, in.updateKey.value_or(updater::PublicKey{}),
+        [](const fs::path& p, void* hooksPtr) { return static_cast<StartupHooks*>(hooksPtr)->installerFree(p); },
+        &hooks);
+    if (handover.action == updater::HandoverAction::Start && in.updateKey) {
+        if (hooks.startProgram(handover.package, {in.exePath.string()}, v.programDir)) {
             r.end = StartupEnd::InstallerStarted;
             return r;
         }

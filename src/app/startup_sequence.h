@@ -4,6 +4,7 @@
 // desktop and the data store goes through StartupHooks, so tests run it with
 // recorders and the real program with the store, the backup archive and Qt.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/data_preparation.h"
 #include "app/startup.h"
 #include "core/dates.h"
+#include "updater/statement.h"
 
 namespace qor {
 class DocumentOpener;
@@ -71,6 +73,9 @@ struct StartupInput {
     std::filesystem::path exePath;       // the running executable
     std::vector<std::string> arguments;  // the command line after the program name
     DateTime now;                        // the week of the pack, the time of the log lines
+    // The key a pending package must be signed with (the built-in one; tests
+    // pass their own). Without a key no package is started.
+    std::optional<updater::PublicKey> updateKey = updater::builtInPublicKey();
 };
 
 enum class StartupEnd {

@@ -11,6 +11,8 @@
 #include "ui/app/splash.h"
 #include "app/startup_sequence.h"
 #include "ui/app/ui_services.h"
+#include "ui/backup/remote_copy_window.h"
+#include "ui/backup/suggestions_window.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -78,6 +80,10 @@ int main(int argc, char** argv) {
 
     SingleInstance instance;
     if (!instance.claim()) return 0;
+
+    // Screens of other parts of the program that the main window reaches by name.
+    registerSuggestions();
+    registerRemoteScreens();
 
     SplashWindow splash;
     MainWindow main;

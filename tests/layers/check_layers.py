@@ -37,7 +37,7 @@ def reach(layer, seen=None):
 
 core = set(uses)
 allowed = {layer: reach(layer) | {layer} for layer in uses}
-allowed["cli"] = core | {"cli"}
+allowed["cli"] = core | {"net", "cli"}
 allowed["net"] = core | {"net"}
 allowed["ui"] = core | {"net", "ui"}
 

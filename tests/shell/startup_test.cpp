@@ -12,6 +12,7 @@
 #include "register/layouts.h"
 #include "store/store.h"
 #include "test_support.h"
+#include "updater/statement.h"
 
 namespace qor::startup {
 namespace {
@@ -262,20 +263,66 @@ TEST_F(StartupFixture, NoWorkFolderEndsWithTheMessage) {
     EXPECT_EQ(hooks.errors[0].first, "Deschidere Salvare");
 }
 
-TEST_F(StartupFixture, PendingInstallerTakesOverWhenFree) {
+TEST_F(StartupFixture, PendingInstallerTakesOverWhenFreeAndSigned) {
+    // A pair made for this test only.
+    updater::PublicKey pk{};
+    updater::SecretKey sk{};
+    updater::generateKeyPair(pk, sk);
+    const std::string package = "#!/bin/sh\n";
+    updater::Hasher h;
+    h.update(package.data(), package.size());
     fs::create_directories(home);
-    test::writeFile(home / "UpQOR", "#!/bin/sh\n");
-    StartupResult r = runStartupSequence(input(), hooks);
+    test::writeFile(home / "UpQOR", package);
+    test::writeFile(home / "UpQOR.sig", updater::signStatement(sk, 101, 10169, "UpQOR.exe", package.size(), h.final()));
+    StartupInput in = input();
+    in.updateKey = pk;
+    StartupResult r = runStartupSequence(in, hooks);
     EXPECT_EQ(r.end, StartupEnd::InstallerStarted);
     ASSERT_EQ(hooks.started.size(), 1u);
+    EXPECT_EQ(hooks.started[0], home / "UpQOR");
     EXPECT_TRUE(hooks.calls.empty());
 
     // A locked installer is left alone and the program starts normally.
     Recorder busy;
     busy.installerIsFree = false;
-    r = runStartupSequence(input(), busy);
+    r = runStartupSequence(in, busy);
     EXPECT_EQ(r.end, StartupEnd::RunMainWindow);
     EXPECT_TRUE(busy.started.empty());
+    EXPECT_TRUE(fs::exists(home / "UpQOR"));
+
+    // One that fails its check (here: another key) is deleted with its
+    // statement and the start goes on.
+    Recorder other;
+    updater::PublicKey otherPk{};
+    updater::generateKeyPair(otherPk, sk);
+    in.updateKey = otherPk;
+    r = runStartupSequence(in, other);
+    EXPECT_EQ(r.end, StartupEnd::RunMainWindow);
+    EXPECT_TRUE(other.started.empty());
+    EXPECT_FALSE(fs::exists(home / "UpQOR"));
+    EXPECT_FALSE(fs::exists(home / "UpQOR.sig"));
+}
+
+TEST_F(StartupFixture, UnsignedOrStalePackageIsDeletedNotStarted) {
+    updater::PublicKey pk{};
+    updater::SecretKey sk{};
+    updater::generateKeyPair(pk, sk);
+    fs::create_directories(home);
+    const std::string package = "#!/bin/sh\n";
+    updater::Hasher h;
+    h.update(package.data(), package.size());
+    for (const std::string& sig : {std::string(), updater::signStatement(sk, 101, 10167, "UpQOR.exe", package.size(),
+                                                                         h.final())}) {
+        test::writeFile(home / "UpQOR", package);
+        if (!sig.empty()) test::writeFile(home / "UpQOR.sig", sig);
+        StartupInput in = input();
+        in.updateKey = pk;
+        Recorder rec;
+        const StartupResult r = runStartupSequence(in, rec);
+        EXPECT_EQ(r.end, StartupEnd::RunMainWindow);
+        EXPECT_TRUE(rec.started.empty());
+        EXPECT_FALSE(fs::exists(home / "UpQOR"));
+    }
 }
 
 TEST_F(StartupFixture, UnwritableDataFolderEndsWithAMessage) {

@@ -19,6 +19,7 @@
 #include "ui/app/ui_services.h"
 #include "backup/backup.h"
 #include "ui/backup/screen_backup_ui.h"
+#include "ui/updater/updater_launch.h"
 
 namespace qor::ui {
 
@@ -104,10 +105,7 @@ Messages* ProgramStartupHooks::messages() { return &prompts(); }
 
 DocumentOpener* ProgramStartupHooks::opener() { return &ui::opener(); }
 
-void ProgramStartupHooks::startUpdater(const startup::RunValues&) {
-    // The updater is written out and started by the update work; until it is
-    // part of the program there is nothing to start.
-}
+void ProgramStartupHooks::startUpdater(const startup::RunValues& v) { writeOutAndStartUpdater(v); }
 
 startup::RunValues initialRunValues() {
     const QString exeDir = QCoreApplication::applicationDirPath();

@@ -9,6 +9,7 @@
 #include "ui/app/run_context.h"
 #include "ui/app/ui_services.h"
 #include "backup/backup_flows.h"
+#include "ui/backup/remote_copy_window.h"
 #include "ui/backup/screen_backup_ui.h"
 
 namespace qor::ui {
@@ -50,6 +51,7 @@ BackupWindow::BackupWindow(QWidget* parent) : QDialog(parent) {
         connect(RemoteB, &QPushButton::clicked, this, [this, remote] {
             hide();
             remote(parentWidget());
+            restored_ = takeRemoteRestore();  // a kept backup was loaded: end as after a restore
             reject();
         });
     } else {
