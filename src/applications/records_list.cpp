@@ -1,0 +1,211 @@
+#include "applications/records_list.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/dates.h"
+#include "core/text.h"
+#include "register/codes.h"
+#include "store/store.h"
+
+namespace qor::applications {
+using namespace qor::codes;
+namespace {
+
+// Listing column -> field of the row (or a computed column).
+struct ColumnDef {
+    const char* name;
+    const char* field;  // the sort field
+};
+constexpr std::array<ColumnDef, 34> kColumns{{
+    {"Stare", "STARE"},         {"TipBeneficiar", "TipPers"}, {"NRC", "NRC"},
+    {"DATAC", "DATAC"},         {"NrAdulti", "NrAdulti"},     {"NrCopii", "NrCopii"},
+    {"NrD", "NrD"},             {"DataD", "DataD"},           {"NUMES", "NUMES"},
+    {"PRENUMES", "PRENUMES"},   {"CNPS", "CNPS"},             {"LocalitS", "LocalitS"},
+    {"StrS", "StrS"},           {"StrNrS", "StrNrS"},         {"BlocS", "BlocS"},
+    {"TelS", "TelS"},           {"MobilS", "MobilS"},         {"QOR", "QOR"},
+    {"INCALZ", "INCALZ"},       {"SUPLIM", "SUPLIM"},         {"Stimulent", "Stimulent"},
+    {"TVENIT", "TVENIT"},       {"VenitLAj", "VenitLAj"},     {"RefuzaVMG", "RefuzaVMG"},
+    {"Despartita", "Despartita"}, {"NrOre", "AjutIncl"},      {"AjutIncl", "AjutIncl"},
+    {"NrCopExcl", "NrCopExcl"}, {"NrCopCalc", "NrCopCalc"},   {"AjutFam", "AjutFam"},
+    {"TAJUT", "TAJUT"},         {"Mandat", "Mandat"},         {"Incalzire", "TipEnergie"},
+    {"Presteaza", ""},
+}};
+
+bool sameAscii(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+           });
+}
+
+// The applications with the joined Presteaza: "DA" when any adult works,
+// "NU" when none does, empty without adults.
+constexpr const char* kSelect =
+    "SELECT C.*, CASE WHEN P.IDCERE IS NULL THEN '' WHEN P.da > 0 THEN 'DA' ELSE 'NU' END AS Presteaza__ "
+    "FROM Cereri C LEFT JOIN (SELECT IDCERE, max(upper(trim(Presteaza)) = 'DA') AS da FROM Adulti "
+    "GROUP BY IDCERE) P ON P.IDCERE = C.IDCERE";
+
+RecordRow makeRow(store::Row row, const std::optional<Fixed>& price) {
+    RecordRow r;
+    r.presteaza = row.text("Presteaza__");
+    r.stare = std::string(StatusName(row.int32("STARE"), StatusColumn::Status));
+    const int tip = row.int32("TipPers");
+    r.tipBeneficiar = std::string(TipPersName(tip < 0 ? tipPers::PersSingura65 : tip));
+    r.incalzire = std::string(decode(tipEnergieShort(), row.int32("TipEnergie")));
+    if (r.presteaza == "DA") {
+        if (price && *price != Fixed(0)) r.nrOre = workHours(row.fixed("AjutIncl"), *price);
+    } else {
+        r.nrOre = 0;
+    }
+    r.row = std::move(row);
+    return r;
+}
+
+std::string shownValue(const store::Value& v) {
+    if (v.isDate()) return formatDate(*v.toDate());
+    std::string t = v.toText();
+    std::replace(t.begin(), t.end(), '\t', ' ');
+    return t;
+}
+
+}  // namespace
+
+const std::vector<std::string>& recordColumnNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const ColumnDef& c : kColumns) v.emplace_back(c.name);
+        return v;
+    }();
+    return names;
+}
+
+std::string recordSortField(std::string_view column) {
+    for (const ColumnDef& c : kColumns)
+        if (sameAscii(c.name, column)) return c.field;
+    return {};
+}
+
+int stateItemOf(std::string_view text) {
+    CodeList items = statusFilter();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (utf8Upper(items[i]) == utf8Upper(text)) return static_cast<int>(i);
+    return -1;
+}
+
+std::string nameBoxText(std::string_view typed) { return utf8Left(utf8Upper(typed), 40); }
+
+std::string namePrefixPattern(std::string_view name) {
+    std::string p;
+    for (char c : name) {
+        if (c == '\\' || c == '%' || c == '_') p += '\\';
+        p += c;
+    }
+    return p + '%';
+}
+
+std::vector<RecordRow> recordRows(store::Store& store, const CalcParameters& params, const RecordsFilter& filter) {
+    std::string sql = kSelect;
+    store::Params args;
+    std::vector<std::string> where;
+    const std::string name = trim(nameBoxText(filter.name));
+    if (!name.empty()) {
+        where.push_back("C.NUMES LIKE ? ESCAPE '\\'");
+        args.emplace_back(namePrefixPattern(name));
+    }
+    if (filter.stateItem > 0) {
+        where.push_back("C.STARE = ?");
+        args.emplace_back(static_cast<std::int64_t>(filter.stateItem - 1));
+    }
+    for (std::size_t i = 0; i < where.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + where[i];
+    const std::string field = filter.orderBy.empty() ? std::string() : recordSortField(filter.orderBy);
+    if (!field.empty())
+        sql += " ORDER BY C." + field + ", C.IDCERE";  // a name from the fixed table above
+    else
+        sql += " ORDER BY C.NUMES, C.PRENUMES, C.IDCERE";
+    store::Rows rows = store.query(sql, args);
+    const std::optional<Fixed> price = hourlyPrice(params);
+    std::vector<RecordRow> out;
+    out.reserve(rows.size());
+    for (const store::Row& row : rows) out.push_back(makeRow(row, price));
+    return out;
+}
+
+std::optional<RecordRow> recordRow(store::Store& store, const CalcParameters& params, long long idCere) {
+    auto row = store.queryOne(std::string(kSelect) + " WHERE C.IDCERE = ?", {store::Value(idCere)});
+    if (!row) return std::nullopt;
+    return makeRow(std::move(*row), hourlyPrice(params));
+}
+
+std::string recordCell(const RecordRow& r, std::string_view column) {
+    if (sameAscii(column, "Stare")) return r.stare;
+    if (sameAscii(column, "TipBeneficiar")) return r.tipBeneficiar;
+    if (sameAscii(column, "Incalzire")) return r.incalzire;
+    if (sameAscii(column, "Presteaza")) return r.presteaza;
+    if (sameAscii(column, "NrOre")) return r.nrOre ? std::to_string(*r.nrOre) : std::string();
+    return shownValue(r.row[column]);
+}
+
+store::Rows recordAdults(store::Store& store, long long idCere) {
+    return store.query("SELECT * FROM Adulti WHERE IDCERE = ? ORDER BY TIPAD, NUMEA, PRENUMEA, IDAD",
+                       {store::Value(idCere)});
+}
+store::Rows recordChildren(store::Store& store, long long idCere) {
+    return store.query("SELECT * FROM Copii WHERE IDCERE = ? ORDER BY NUMEC, PRENUMEC, IDCOP",
+                       {store::Value(idCere)});
+}
+store::Rows recordSheets(store::Store& store, long long idCere) {
+    return store.query("SELECT * FROM FiseV WHERE IDCERE = ? ORDER BY DATAF DESC, NRF", {store::Value(idCere)});
+}
+store::Rows recordDispositions(store::Store& store, long long idCere) {
+    return store.query("SELECT * FROM Dispozitii WHERE IDCERE = ? ORDER BY idDisp DESC", {store::Value(idCere)});
+}
+
+std::string_view recordAdultRole(int role) { return decode(tipAD(), role); }
+
+const std::vector<std::string>& recordControlCaptions() {
+    static const std::vector<std::string> captions{
+        "Adauga Cerere", "Modifica Cerere", "Sterge Cerere", "Fisa de calcul", "Listeaza Cerere",
+        "Export in Excel", "Adeverinte", "Referate", "Referate de Aprobare", "Referat de Respingere",
+        "Referat Modificare titular", "Referat de Mentinere", "Referat de Suspendare", "Referat de Incetare",
+        "Referat de Prelungire", "Raport de Sinteza", "Alte formulare", "Notificari Ore de munca",
+        "Adauga Fisa", "Modifica Fisa", "Sterge Fisa", "Listeaza Fisa", "Adauga Dispozitie",
+        "Sterge Dispozitie", "Listeaza Dispozitie", "Schimba Nr./Data"};
+    return captions;
+}
+
+RecordsState recordsStateOf(const std::vector<RecordRow>& shown, const RecordRow* current, bool sheets,
+                            bool dispositions) {
+    RecordsState s;
+    s.empty = shown.empty() || current == nullptr;
+    if (!s.empty) {
+        s.stare = current->row.int32("STARE");
+        s.tajut = current->row.fixed("TAJUT");
+        s.sheets = sheets;
+        s.dispositions = dispositions;
+    }
+    return s;
+}
+
+bool recordControlEnabled(std::string_view c, const RecordsState& s) {
+    const int S = s.empty ? -1 : s.stare;
+    const bool tZero = s.tajut == Fixed(0);
+    const bool running = S == 1 || S == 3 || S == 4 || S == 5;
+    if (c == "Adauga Cerere" || c == "Raport de Sinteza") return true;
+    if (c == "Modifica Cerere" || c == "Sterge Cerere" || c == "Listeaza Cerere" || c == "Fisa de calcul" ||
+        c == "Export in Excel" || c == "Referate" || c == "Alte formulare")
+        return !s.empty;
+    if (c == "Adeverinte" || c == "Notificari Ore de munca") return S > 0;
+    if (c == "Adauga Fisa" || c == "Adauga Dispozitie") return !s.empty && S != 2 && S != 6;
+    if (c == "Referate de Aprobare") return (S == 0 || S == 6) && s.tajut > Fixed(0);
+    if (c == "Referat de Respingere") return S == 0 && tZero;
+    if (c == "Referat Modificare titular" || c == "Referat de Mentinere" || c == "Referat de Suspendare" ||
+        c == "Referat de Prelungire")
+        return running;
+    if (c == "Referat de Incetare") return running && tZero;
+    if (c == "Modifica Fisa" || c == "Sterge Fisa" || c == "Listeaza Fisa") return !s.empty && s.sheets;
+    if (c == "Sterge Dispozitie" || c == "Listeaza Dispozitie" || c == "Schimba Nr./Data")
+        return !s.empty && s.dispositions;
+    return false;
+}
+
+}  // namespace qor::applications
