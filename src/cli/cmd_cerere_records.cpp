@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "applications/application_form_print.h"
 #include "applications/application_save.h"
 #include "applications/records_list.h"
 #include "cli/cmd_cerere_io.h"
@@ -292,10 +293,64 @@ int runSterge(const Args& args, Io& io) {
     return kOk;
 }
 
+void printCalls(std::ostream& out, const fs::path& doc, const std::vector<FormCall>& calls) {
+    out << "# " << doc.string() << '\n';
+    for (const FormCall& c : calls) {
+        if (c.kind == FormCall::Pair)
+            out << '[' << c.name << "]=" << oneLine(c.value) << '\n';
+        else
+            out << (c.kind == FormCall::Body ? "--body" : "--page") << '\n';
+    }
+}
+
+int runFormular(const Args& argsIn, Io& io) {
+    Args args;
+    bool pairs = false;
+    for (const std::string& a : argsIn) {
+        if (a == "--perechi")
+            pairs = true;
+        else
+            args.push_back(a);
+    }
+    Options o;
+    if (!parseArgs(args, {"--alti-copii"}, o, io) || o.positional.size() != 2) return kUsage;
+    long long id = 0;
+    try {
+        id = std::stoll(o.positional[0]);
+    } catch (const std::exception&) {
+        return kUsage;
+    }
+    const fs::path doc = o.positional[1];
+    fs::path alti = o.opts.count("--alti-copii") ? fs::path(opt(o, "--alti-copii"))
+                                                 : doc.parent_path() / (doc.stem().string() + "-AltiCopii.rtf");
+    std::error_code ec;
+    for (const fs::path& p : {doc, alti})
+        if (fs::exists(p, ec)) {
+            io.err << "Fisierul exista deja: " << p.string() << '\n';
+            return kFailed;
+        }
+    Settings settings(settingsPathsFor(o.dataDir));
+    store::Store st(o.dataDir);
+    std::vector<FormCall> c1, c2;
+    const FormOutcome r = writeApplicationForm(st, settings, id, doc, alti, &c1, &c2);
+    if (!r.ok) {
+        io.err << r.error << '\n';
+        return kFailed;
+    }
+    io.out << r.cerere.string() << '\n';
+    if (!r.altiCopii.empty()) io.out << r.altiCopii.string() << '\n';
+    if (pairs) {
+        printCalls(io.out, r.cerere, c1);
+        if (!r.altiCopii.empty()) printCalls(io.out, r.altiCopii, c2);
+    }
+    return kOk;
+}
+
 }  // namespace
 
 bool isCerereRecordsAction(const std::string& action) {
-    return action == "lista" || action == "butoane" || action == "scrie" || action == "sterge";
+    return action == "lista" || action == "butoane" || action == "scrie" || action == "sterge" ||
+           action == "formular";
 }
 
 int runCerereRecords(const Args& args, Io& io) {
@@ -305,6 +360,7 @@ int runCerereRecords(const Args& args, Io& io) {
         if (a == "butoane") return runButoane(args, io);
         if (a == "scrie") return runScrie(args, io);
         if (a == "sterge") return runSterge(args, io);
+        if (a == "formular") return runFormular(args, io);
     } catch (const std::exception& e) {
         io.err << e.what() << '\n';
         return kFailed;

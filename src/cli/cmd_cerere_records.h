@@ -1,5 +1,5 @@
 #pragma once
-// The records screen's actions of qorctl cerere (lista, butoane, scrie, sterge).
+// The records screen's actions of qorctl cerere (lista, butoane, scrie, sterge, formular).
 #include <string>
 
 #include "cli/command.h"
