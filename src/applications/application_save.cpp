@@ -76,6 +76,22 @@ store::Row rowOf(const ColumnValues& values) {
 
 }  // namespace
 
+ApplicationValues applicationValuesOf(store::Store& st, const ColumnValues& cereri, const std::string& adultsTable,
+                                      const std::string& childrenTable) {
+    ApplicationValues v;
+    v.cereri = cereri;
+    auto rows = [&](const std::string& table, std::vector<ColumnValues>& out) {
+        for (const store::Row& r : st.query("SELECT * FROM \"" + table + "\"")) {
+            ColumnValues cv;
+            for (std::size_t i = 0; i < r.size(); ++i) cv.push_back({r.columns().names[i], r[i]});
+            out.push_back(std::move(cv));
+        }
+    };
+    rows(adultsTable, v.adults);
+    rows(childrenTable, v.children);
+    return v;
+}
+
 const std::vector<std::string>& savedByTheSave() {
     static const std::vector<std::string> cols{"idDisp",    "STARE",   "NrD",       "DataD",    "AjIncStop", "Despartita",
                                                "LUNAC",     "ContBanca", "VenitLAj", "AjutIncl", "AjutFam",   "TAJUT"};

@@ -26,6 +26,11 @@ struct ApplicationValues {
     std::vector<ColumnValues> adults, children;
 };
 
+// The values an editor closed as saved leaves: its Cereri values and the
+// rows of its two temporary member tables.
+ApplicationValues applicationValuesOf(store::Store& store, const ColumnValues& cereri, const std::string& adultsTable,
+                                      const std::string& childrenTable);
+
 // The Cereri columns a save computes itself; given values for them are refused.
 const std::vector<std::string>& savedByTheSave();
 
