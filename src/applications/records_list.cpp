@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "applications/member_checks.h"
 #include "core/dates.h"
 #include "core/text.h"
 #include "register/codes.h"
@@ -158,6 +159,88 @@ store::Rows recordSheets(store::Store& store, long long idCere) {
 }
 store::Rows recordDispositions(store::Store& store, long long idCere) {
     return store.query("SELECT * FROM Dispozitii WHERE IDCERE = ? ORDER BY idDisp DESC", {store::Value(idCere)});
+}
+
+namespace {
+
+std::string dateCell(const store::Row& r, std::string_view c) {
+    auto d = r.date(c);
+    return d ? formatDate(*d) : std::string();
+}
+std::string ageCell(const store::Row& r, const Date& today) {
+    auto d = r.date("DataN");
+    return d ? ageText(*d, today) : std::string();
+}
+std::string itemCell(CodeList l, const store::Row& r, std::string_view c) {
+    return std::string(decode(l, static_cast<int>(r.integer(c))));
+}
+// A certificate's date (a day number) when its box is ticked, else "-".
+std::string certificate(const store::Row& r, std::string_view box, std::string_view day) {
+    if (trim(r.text(box)) != "X") return "-";
+    const std::int64_t n = r.integer(day);
+    return n > 0 ? formatDate(fromDayNumber(static_cast<DayNumber>(n))) : std::string();
+}
+
+}  // namespace
+
+Grid recordAdultsGrid(store::Store& store, long long idCere, const Date& today) {
+    Grid g;
+    g.header = {"Calitate",       "Nume",         "Prenume",          "C.N.P.",          "Varsta",
+                "C.I. expira la", "Localitatea",  "Strada",           "Nr.",             "Tel. fix",
+                "Tel.mobil",      "Stare civila", "Situatie scolara", "Situatie Profesionala", "Venit -lei-",
+                "Dizab.",         "Se ia in calcul", "Apt munca",     "Presteaza munca", "Scutit",
+                "A.J.O.F,M.",     "Adev.somaj",   "Adev.venit"};
+    for (const store::Row& r : recordAdults(store, idCere)) {
+        const int tip = r.int32("TipAD");
+        g.rows.push_back({std::string(recordAdultRole(tip)), r.text("NUMEA"), r.text("PRENUMEA"), r.text("CNPA"),
+                          ageCell(r, today), dateCell(r, "CIDataExpA"), r.text("LocalitA"), r.text("StrA"),
+                          r.text("StrNrA"), r.text("TelA"), r.text("MobilA"),
+                          tip == 0 ? itemCell(stCivA(), r, "StCivA") : std::string("-"),
+                          itemCell(sitScolA(), r, "SitScolA"), itemCell(sitProfA(), r, "SitProfA"), r.text("VENITA"),
+                          r.text("DizabA"), r.text("InCalcul"), r.text("AptMunca"), r.text("Presteaza"),
+                          r.text("Scutit"), itemCell(ajofm(), r, "AJOFM"), certificate(r, "AdevSom", "AdevSomD1"),
+                          certificate(r, "AdevVen", "AdevVenD1")});
+        g.ids.push_back(r.integer("IDAD"));
+    }
+    return g;
+}
+
+Grid recordChildrenGrid(store::Store& store, long long idCere, const Date& today) {
+    Grid g;
+    g.header = {"Calitate",       "Nume",             "Prenume", "C.N.P.",            "Varsta",
+                "C.I. expira la", "Situatia scolara", "Dizab.",  "Invata in strain.", "Data Adeverintei",
+                "Nr. absente",    "Se ia in calcul %", "Tichete"};
+    for (const store::Row& r : recordChildren(store, idCere)) {
+        const bool strain = trim(r.text("InStrain")) == "DA";
+        g.rows.push_back({itemCell(ruda(), r, "Ruda"), r.text("NUMEC"), r.text("PRENUMEC"), r.text("CNPC"),
+                          ageCell(r, today), dateCell(r, "CIDataExpA"), itemCell(sitScol(), r, "SitScol"),
+                          r.text("DizabA"), r.text("InStrain"), strain ? dateCell(r, "DataAdev") : std::string("-"),
+                          r.text("NrAbsente"), r.text("InCalcul"), r.text("Tichete")});
+        g.ids.push_back(r.integer("IDCOP"));
+    }
+    return g;
+}
+
+Grid recordSheetsGrid(store::Store& store, long long idCere) {
+    Grid g;
+    g.header = {"Numar", "Data", "Expira la", "Perioada", "Operator"};
+    for (const store::Row& r : recordSheets(store, idCere)) {
+        g.rows.push_back({r.text("NrF"), dateCell(r, "DataF"), dateCell(r, "DataExp"), r.text("Perioada"),
+                          r.text("Operator")});
+        g.ids.push_back(r.integer("idFisa"));
+    }
+    return g;
+}
+
+Grid recordDispositionsGrid(store::Store& store, long long idCere) {
+    Grid g;
+    g.header = {"Tip", "Numar", "Din data", "Ajutor incluziune", "Ajutor familie"};
+    for (const store::Row& r : recordDispositions(store, idCere)) {
+        g.rows.push_back({std::string(StatusName(r.int32("TipD"), StatusColumn::Action)), r.text("NrD"),
+                          dateCell(r, "DataD"), r.text("AjutInc"), r.text("AjutFam")});
+        g.ids.push_back(r.integer("idDisp"));
+    }
+    return g;
 }
 
 std::string_view recordAdultRole(int role) { return decode(tipAD(), role); }

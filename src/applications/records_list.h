@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "applications/member_grids.h"
 #include "calc/parameters.h"
+#include "core/dates.h"
 #include "core/fixed.h"
 #include "store/value.h"
 
@@ -77,6 +79,13 @@ store::Rows recordDispositions(store::Store& store, long long idCere);
 // "Calitate" of the records' adults grid: 0 "Pers.indreptatita",
 // 1 "Partener", 2 "Alta pers.majora", 3 "Copil", other values empty.
 std::string_view recordAdultRole(int tipAD);
+
+// The screen's grids of the current application: adults, children (today
+// gives the ages), sheets and dispositions, each row with its id.
+Grid recordAdultsGrid(store::Store& store, long long idCere, const Date& today);
+Grid recordChildrenGrid(store::Store& store, long long idCere, const Date& today);
+Grid recordSheetsGrid(store::Store& store, long long idCere);
+Grid recordDispositionsGrid(store::Store& store, long long idCere);
 
 // ---- enabling
 

@@ -13,6 +13,7 @@
 #include "ui/app/splash.h"
 #include "app/startup_sequence.h"
 #include "ui/app/ui_services.h"
+#include "ui/applications/records_screen.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     tip.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(tip);
 
+    qor::ui::registerRecordsScreen();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {
