@@ -46,15 +46,24 @@ constexpr const char* kSelect =
     "FROM Cereri C LEFT JOIN (SELECT IDCERE, max(upper(trim(Presteaza)) = 'DA') AS da FROM Adulti "
     "GROUP BY IDCERE) P ON P.IDCERE = C.IDCERE";
 
-RecordRow makeRow(store::Row row, const std::optional<Fixed>& price) {
+// Column positions of a result, found once per statement.
+struct Positions {
+    int presteaza, stare, tipPers, tipEnergie, ajutIncl;
+    explicit Positions(const store::Columns& c)
+        : presteaza(c.find("Presteaza__")), stare(c.find("STARE")), tipPers(c.find("TipPers")),
+          tipEnergie(c.find("TipEnergie")), ajutIncl(c.find("AjutIncl")) {}
+};
+
+RecordRow makeRow(store::Row row, const Positions& at, const std::optional<Fixed>& price) {
+    auto value = [&](int i) -> const store::Value& { return row[static_cast<std::size_t>(i)]; };
     RecordRow r;
-    r.presteaza = row.text("Presteaza__");
-    r.stare = std::string(StatusName(row.int32("STARE"), StatusColumn::Status));
-    const int tip = row.int32("TipPers");
+    r.presteaza = value(at.presteaza).toText();
+    r.stare = std::string(StatusName(static_cast<int>(value(at.stare).toInt()), StatusColumn::Status));
+    const int tip = static_cast<int>(value(at.tipPers).toInt());
     r.tipBeneficiar = std::string(TipPersName(tip < 0 ? tipPers::PersSingura65 : tip));
-    r.incalzire = std::string(decode(tipEnergieShort(), row.int32("TipEnergie")));
+    r.incalzire = std::string(decode(tipEnergieShort(), static_cast<int>(value(at.tipEnergie).toInt())));
     if (r.presteaza == "DA") {
-        if (price && *price != Fixed(0)) r.nrOre = workHours(row.fixed("AjutIncl"), *price);
+        if (price && *price != Fixed(0)) r.nrOre = workHours(value(at.ajutIncl).toFixed(), *price);
     } else {
         r.nrOre = 0;
     }
@@ -104,9 +113,8 @@ std::string namePrefixPattern(std::string_view name) {
     return p + '%';
 }
 
-std::vector<RecordRow> recordRows(store::Store& store, const CalcParameters& params, const RecordsFilter& filter) {
+std::string recordsSql(const RecordsFilter& filter, store::Params& args) {
     std::string sql = kSelect;
-    store::Params args;
     std::vector<std::string> where;
     const std::string name = trim(nameBoxText(filter.name));
     if (!name.empty()) {
@@ -123,18 +131,26 @@ std::vector<RecordRow> recordRows(store::Store& store, const CalcParameters& par
         sql += " ORDER BY C." + field + ", C.IDCERE";  // a name from the fixed table above
     else
         sql += " ORDER BY C.NUMES, C.PRENUMES, C.IDCERE";
+    return sql;
+}
+
+std::vector<RecordRow> recordRows(store::Store& store, const CalcParameters& params, const RecordsFilter& filter) {
+    store::Params args;
+    const std::string sql = recordsSql(filter, args);
     store::Rows rows = store.query(sql, args);
     const std::optional<Fixed> price = hourlyPrice(params);
+    const Positions at(*rows.columns);
     std::vector<RecordRow> out;
     out.reserve(rows.size());
-    for (const store::Row& row : rows) out.push_back(makeRow(row, price));
+    for (store::Row& row : rows.rows) out.push_back(makeRow(std::move(row), at, price));
     return out;
 }
 
 std::optional<RecordRow> recordRow(store::Store& store, const CalcParameters& params, long long idCere) {
     auto row = store.queryOne(std::string(kSelect) + " WHERE C.IDCERE = ?", {store::Value(idCere)});
     if (!row) return std::nullopt;
-    return makeRow(std::move(*row), hourlyPrice(params));
+    const Positions at(row->columns());
+    return makeRow(std::move(*row), at, hourlyPrice(params));
 }
 
 std::string recordCell(const RecordRow& r, std::string_view column) {
@@ -147,18 +163,16 @@ std::string recordCell(const RecordRow& r, std::string_view column) {
 }
 
 store::Rows recordAdults(store::Store& store, long long idCere) {
-    return store.query("SELECT * FROM Adulti WHERE IDCERE = ? ORDER BY TIPAD, NUMEA, PRENUMEA, IDAD",
-                       {store::Value(idCere)});
+    return store.query(kRecordAdultsSql, {store::Value(idCere)});
 }
 store::Rows recordChildren(store::Store& store, long long idCere) {
-    return store.query("SELECT * FROM Copii WHERE IDCERE = ? ORDER BY NUMEC, PRENUMEC, IDCOP",
-                       {store::Value(idCere)});
+    return store.query(kRecordChildrenSql, {store::Value(idCere)});
 }
 store::Rows recordSheets(store::Store& store, long long idCere) {
-    return store.query("SELECT * FROM FiseV WHERE IDCERE = ? ORDER BY DATAF DESC, NRF", {store::Value(idCere)});
+    return store.query(kRecordSheetsSql, {store::Value(idCere)});
 }
 store::Rows recordDispositions(store::Store& store, long long idCere) {
-    return store.query("SELECT * FROM Dispozitii WHERE IDCERE = ? ORDER BY idDisp DESC", {store::Value(idCere)});
+    return store.query(kRecordDispositionsSql, {store::Value(idCere)});
 }
 
 namespace {

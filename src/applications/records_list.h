@@ -50,6 +50,10 @@ struct RecordRow {
     long long id() const { return row.integer("IDCERE"); }
 };
 
+// The statement behind recordRows, with its bound values (the joined
+// Presteaza comes as the column Presteaza__).
+std::string recordsSql(const RecordsFilter& filter, store::Params& args);
+
 // The applications shown under a filter, in its order (always ending with IDCERE).
 std::vector<RecordRow> recordRows(store::Store& store, const CalcParameters& params, const RecordsFilter& filter);
 
@@ -67,6 +71,15 @@ std::string nameBoxText(std::string_view typed);
 std::string namePrefixPattern(std::string_view name);
 
 // ---- the current application's lists
+
+// Their statements (one bound value: the id).
+inline constexpr const char* kRecordAdultsSql =
+    "SELECT * FROM Adulti WHERE IDCERE = ? ORDER BY TIPAD, NUMEA, PRENUMEA, IDAD";
+inline constexpr const char* kRecordChildrenSql =
+    "SELECT * FROM Copii WHERE IDCERE = ? ORDER BY NUMEC, PRENUMEC, IDCOP";
+inline constexpr const char* kRecordSheetsSql = "SELECT * FROM FiseV WHERE IDCERE = ? ORDER BY DATAF DESC, NRF";
+inline constexpr const char* kRecordDispositionsSql =
+    "SELECT * FROM Dispozitii WHERE IDCERE = ? ORDER BY idDisp DESC";
 
 // The adults (TIPAD, NUMEA, PRENUMEA), the children (NUMEC, PRENUMEC), the
 // sheets (DATAF descending, NRF) and the dispositions (idDisp descending)

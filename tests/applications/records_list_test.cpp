@@ -122,8 +122,11 @@ TEST(RecordsList, ComputedColumns) {
         EXPECT_EQ(recordCell(r, "Incalzire"), e.incalzire);
     }
     p.text(CalcParam::NrOreMediu) = "0";
-    for (const RecordRow& r : recordRows(*reg.store, p, {"POPESCU", 0, ""}))
-        if (r.id() == 1) EXPECT_EQ(recordCell(r, "NrOre"), "");  // no price: an empty cell, no error
+    for (const RecordRow& r : recordRows(*reg.store, p, {"POPESCU", 0, ""})) {
+        if (r.id() == 1) {
+            EXPECT_EQ(recordCell(r, "NrOre"), "");  // no price: an empty cell
+        }
+    }
 }
 
 TEST(RecordsList, MemberListsOfTheCurrentApplicationOnly) {

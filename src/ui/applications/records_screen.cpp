@@ -316,6 +316,9 @@ RecordsScreen::RecordsScreen(Environment env, QWidget* parent) : QDialog(parent)
     bh->addLayout(right, 1);
     split->addWidget(bottom);
     split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setStretchFactor(2, 1);
+    split->setSizes({420, 260, 160});
     v->addWidget(split, 1);
 
     connect(NumeS, &QLineEdit::textEdited, this, [this](const QString& t) {
