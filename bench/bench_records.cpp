@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -167,18 +169,24 @@ int main(int argc, char** argv) {
     });
     Store warm(dir);
     screenData(warm, params, open);
-    const double warmOpen = best(5, [&] { shown = screenData(warm, params, open); });
-    const double warmFilter = best(5, [&] { filtered = screenData(warm, params, pop); });
-
-    const double warmList = best(3, [&] { recordRows(warm, params, open); });
+    sqlite3* fdb = floorDb(dir);
     Params listArgs;
     const std::string listSql = recordsSql(open, listArgs);
-    const double warmQuery = best(3, [&] { warm.query(listSql, listArgs); });
-
-    sqlite3* fdb = floorDb(dir);
-    const double floorList = best(3, [&] { floorRun(fdb, listSql, listArgs); });
-    const double floorOpen = best(5, [&] { floorScreen(fdb, open); });
-    const double floorFilter = best(5, [&] { floorScreen(fdb, pop); });
+    // The machine is shared: ours and the floor run in alternation, and each
+    // keeps its best of the rounds.
+    double warmOpen = 1e9, warmFilter = 1e9, warmList = 1e9, warmQuery = 1e9;
+    double floorOpen = 1e9, floorFilter = 1e9, floorList = 1e9;
+    int rounds = 7;
+    if (const char* e = std::getenv("QOR_BENCH_ROUNDS")) rounds = std::max(1, std::atoi(e));
+    for (int i = 0; i < rounds; ++i) {
+        warmOpen = std::min(warmOpen, best(1, [&] { shown = screenData(warm, params, open); }));
+        floorOpen = std::min(floorOpen, best(1, [&] { floorScreen(fdb, open); }));
+        warmFilter = std::min(warmFilter, best(1, [&] { filtered = screenData(warm, params, pop); }));
+        floorFilter = std::min(floorFilter, best(1, [&] { floorScreen(fdb, pop); }));
+        warmQuery = std::min(warmQuery, best(1, [&] { warm.query(listSql, listArgs); }));
+        warmList = std::min(warmList, best(1, [&] { recordRows(warm, params, open); }));
+        floorList = std::min(floorList, best(1, [&] { floorRun(fdb, listSql, listArgs); }));
+    }
     sqlite3_close(fdb);
 
     long peakKb = 0;

@@ -169,6 +169,16 @@ private slots:
         QTest::mouseClick(s.Cereri->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(s.Cereri->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(f.runs, (QList<long long>{-1, 6}));
+
+        // Added while the list shows another name: stored, out of view, the current row stays.
+        v.cereri[2].value = Value("ALTUL");
+        f.editorValues = v;
+        QTest::keyClicks(s.NumeS, "VEC");
+        QCOMPARE(s.currentId(), 5);
+        QTest::mouseClick(static_cast<QPushButton*>(s.button("Adauga Cerere")), Qt::LeftButton);
+        QCOMPARE(shownNames(s), (QStringList{"VECIN"}));
+        QCOMPARE(s.currentId(), 5);
+        QCOMPARE(f.st->scalar("SELECT count(*) FROM Cereri WHERE NUMES = 'ALTUL'").toInt(), 1);
     }
 
     void deleteAnsweredNoThenYes() {

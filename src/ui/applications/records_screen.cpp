@@ -370,7 +370,7 @@ void RecordsScreen::applyFilter() {
     reload(currentId());
 }
 
-void RecordsScreen::reload(long long idCere) {
+void RecordsScreen::reload(long long idCere, long long otherwise) {
     std::vector<RecordRow> rows;
     try {
         rows = recordRows(store(), parameters(), filter_);
@@ -382,6 +382,7 @@ void RecordsScreen::reload(long long idCere) {
     opening_ = false;
     Count->setText(QString::number(Model->rowCount()));
     int row = Model->rowOf(idCere);
+    if (row < 0) row = Model->rowOf(otherwise);
     if (row < 0 && Model->rowCount() > 0) row = 0;
     if (row >= 0) {
         Cereri->selectRow(row);
@@ -472,11 +473,12 @@ void RecordsScreen::sortByColumn(int column) {
 // the editor comes back as it closed.
 void RecordsScreen::saveLoop(ApplicationEditing& editor, std::optional<ApplicationValues> values, long long id) {
     const char* caption = id > 0 ? "Modificare Cerere" : "Adaugare Cerere";
+    const long long before = currentId();
     while (values) {
         const SaveOutcome r = saveApplication(store(), env_.settings, parameters(), id, *values, env_.user,
                                               env_.now ? env_.now() : localNow());
         if (r.ok) {
-            reload(r.idCere);
+            reload(r.idCere, before);  // an application outside the filter stays out of view
             return;
         }
         prompts().message(QString::fromLatin1(caption), QStringLiteral("\nCererea nu s-a memorat: ") + qs(r.error),
@@ -484,7 +486,7 @@ void RecordsScreen::saveLoop(ApplicationEditing& editor, std::optional<Applicati
         if (id > 0 && r.error.find("nu mai exista") != std::string::npos) break;
         values = editor.again();
     }
-    reload(id > 0 ? id : currentId());
+    reload(id > 0 ? id : before);
 }
 
 void RecordsScreen::AddCerereBClick() {

@@ -111,8 +111,9 @@ public:
     // The opening: the name box emptied without filtering, the lists read,
     // the filter applied once (the Stare choice kept from the last opening).
     void openLists();
-    // Re-reads the lists; idCere becomes current when shown (else the first).
-    void reload(long long idCere = 0);
+    // Re-reads the lists; idCere becomes current when shown, else
+    // `otherwise` when shown, else the first.
+    void reload(long long idCere = 0, long long otherwise = 0);
 
     store::Store& store() { return env_.store(); }
     const Environment& environment() const { return env_; }
