@@ -167,7 +167,9 @@ SaveOutcome saveApplication(store::Store& st, const Settings& settings, const Ca
     given["ajutfam"] = Value(out.result.ajFam);
     given["tajut"] = Value(out.result.total());
     if (adding) {
-        idCere = std::stoll(settings.peekIdText("IDCERE"));
+        // Taken under the counter's lock once the calculation passed: a store
+        // that fails later leaves a gap, never two applications with one id.
+        idCere = std::stoll(settings.nextIdText("IDCERE"));
         given["idcere"] = Value(idCere);
         given["iddisp"] = Value(std::int64_t{0});
         given["stare"] = Value(std::int64_t{0});
@@ -228,7 +230,6 @@ SaveOutcome saveApplication(store::Store& st, const Settings& settings, const Ca
         out.error = e.what();
         return out;
     }
-    if (adding) settings.nextIdText("IDCERE");
     out.ok = true;
     out.idCere = idCere;
     return out;

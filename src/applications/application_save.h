@@ -46,7 +46,8 @@ struct SaveOutcome {
 // given values; a stopped calculation stores nothing. A change keeps IDCERE,
 // idDisp, STARE, NrD, DataD and AjIncStop and replaces the Copii, then the
 // Adulti rows; an application no longer there (deleted elsewhere) is not
-// written. The IDCERE counter advances only when the add is stored.
+// written. The IDCERE counter is taken only when the calculation passed (a
+// write that fails after it leaves a gap in the ids).
 SaveOutcome saveApplication(store::Store& store, const Settings& settings, const CalcParameters& params,
                             long long idCere, const ApplicationValues& values, std::string_view user,
                             const DateTime& now);
