@@ -1,5 +1,7 @@
 #include "applications/application_form_print.h"
 
+#include <unistd.h>
+
 #include <set>
 
 #include "applications/records_list.h"
@@ -317,8 +319,11 @@ FormOutcome writeApplicationForm(store::Store& st, const Settings& settings, lon
     const FormCalls calls = applicationFormCalls(row, adults, children, settings.readSetting("CONST", "UNITATE"));
     if (cerereCalls) *cerereCalls = calls.cerere;
     if (altiCopiiCalls) *altiCopiiCalls = calls.altiCopii;
-    auto model = [](const std::filesystem::path& doc, const char* name) {
-        return doc.parent_path() / ("Model" + std::string(name) + "-" + doc.filename().string());
+    // The model's working copy goes to the temporary folder, never beside
+    // the document where it could replace a file of the user's.
+    auto model = [](const std::filesystem::path&, const char* name) {
+        return std::filesystem::temp_directory_path() /
+               ("qor-Model" + std::string(name) + "-" + std::to_string(::getpid()) + ".rtf");
     };
     const std::filesystem::path m1 = model(cerere, "Cerere");
     const bool ok1 = writeFormDocument(calls.cerere, "Cerere", m1, cerere, out.error);
