@@ -18,6 +18,7 @@
 #include "applications/members.h"
 #include "applications/session.h"
 #include "cli/cmd_cerere_io.h"
+#include "cli/cmd_cerere_records.h"
 #include "cli/command.h"
 #include "core/settings.h"
 #include "core/text.h"
@@ -38,6 +39,13 @@ const Command kCerere{
     "Utilizare: qorctl cerere arata DATADIR IDCERE|nou [optiuni]\n"
     "           qorctl cerere verifica DATADIR [--id IDCERE] [optiuni]\n"
     "           qorctl cerere salveaza DATADIR [--id IDCERE] [--program DIR] [optiuni]\n"
+    "           qorctl cerere lista DATADIR [--nume TEXT] [--stare STARE] [--ordine COLOANA]\n"
+    "           qorctl cerere butoane DATADIR [--nume TEXT] [--stare STARE] [IDCERE]\n"
+    "           qorctl cerere scrie DATADIR [--operator NUME] [--data \"zz.ll.aaaa HH:mm\"]\n"
+    "           qorctl cerere sterge DATADIR IDCERE [--raspunsuri Da] [--operator NUME] [--data ...]\n"
+    "           qorctl cerere formular DATADIR IDCERE DOCUMENT [--alti-copii DOC2] [--perechi]\n"
+    "(lista, butoane, scrie, sterge, formular: ecranul Evidenta; scrie citeste COLOANA=valoare\n"
+    "din Cereri, apoi randuri incepute cu [Adulti] sau [Copii])\n"
     "\n"
     "arata deschide cererea ca \"Modifica Cerere\" (\"Adauga Cerere\" cu nou) si afiseaza\n"
     "campurile; verifica deschide la fel, aplica editarile de la intrarea standard si\n"
@@ -197,6 +205,7 @@ struct ScratchDir {
 int runCerere(const Args& args, Io& io) {
     if (args.size() < 2) return usage(kCerere, io);
     const std::string action = args[0];
+    if (isCerereRecordsAction(action)) return runCerereRecords(args, io);
     if (action != "arata" && action != "verifica" && action != "salveaza") return usage(kCerere, io);
     const fs::path dataDir = args[1];
     std::size_t i = 2;

@@ -14,6 +14,9 @@ struct OtherBuiltin {
 };
 constexpr OtherBuiltin kOther[] = {
     {kCalculationSheetModel, "rtf/FisaCalcul.rtf"},
+    // The application form and its further children (always the built-in copy).
+    {"Cerere", "rtf/Cerere.rtf"},
+    {"AltiCopii", "rtf/AltiCopii.rtf"},
     {kIconName, "ico1.ico"},
     // The reference documents of "Formulare" and "Legislatie".
     {"Legis1", "reference/Legis1.pdf"},

@@ -13,6 +13,7 @@
 #include "ui/app/ui_services.h"
 #include "ui/backup/remote_copy_window.h"
 #include "ui/backup/suggestions_window.h"
+#include "ui/applications/records_screen.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     registerSuggestions();
     registerRemoteScreens();
 
+    qor::ui::registerRecordsScreen();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {
