@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "admin/admin_values.h"
+#include "applications/application_save.h"
 #include "applications/editor_checks.h"
 #include "applications/editor_fields.h"
 #include "applications/editor_rules.h"
@@ -51,7 +52,8 @@ const Command kCerere{
     "campurile; verifica deschide la fel, aplica editarile de la intrarea standard si\n"
     "ruleaza verificarile de la \"Memoreaza\"; salveaza, daca verificarile trec, inchide\n"
     "editorul ca memorat: scrie contoarele NRC si IDAD si completeaza tabelele temporare\n"
-    "(in DIR/Temp cu --program, altfel intr-un dosar de lucru care se sterge).\n"
+    "(in DIR/Temp cu --program, altfel intr-un dosar de lucru care se sterge) si memoreaza\n"
+    "cererea cu membrii ei, ca \"Memoreaza\" din Evidenta.\n"
     "\n"
     "Intrarea standard, o editare pe linie, in ordine:\n"
     "  Control=valoare     un camp al editorului (pagina 2 cu sufixul 3)\n"
@@ -394,6 +396,19 @@ int runCerere(const Args& args, Io& io) {
     io.out << "[Contoare]\nNRC=" << counterText(settings.readNumber("INDEX", "NRC"))
            << "\nIDAD=" << settings.peekIdText("IDAD") << '\n';
     if (!scratch) io.out << "[Tabele]\nadulti=" << r.adultsFile.string() << "\ncopii=" << r.childrenFile.string() << '\n';
+
+    // The records' save stores what the editor handed over, as "Memoreaza"
+    // on the records screen does.
+    CalcParameters params;
+    params.load(settings);
+    const ApplicationValues values = applicationValuesOf(st, r.cereri, r.adultsTable, r.childrenTable);
+    const SaveOutcome saved = saveApplication(st, settings, params, id > 0 ? id : 0, values, workstationUser(), now);
+    io.out << "[Memorare]\n";
+    if (!saved.ok) {
+        io.out << "Eroare=" << oneLine(saved.error) << '\n';
+        return kFailed;
+    }
+    io.out << "IDCERE=" << saved.idCere << "\nIstoric=" << saved.logText << '\n';
     return kOk;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "register/layouts.h"
+#include "store/store.h"
 #include "test_support.h"
 
 namespace qor {
@@ -89,6 +90,14 @@ TEST(QorctlCerere, SavesWithCountersAndTables) {
     EXPECT_NE(cereri.find("\nLUNAC=05.2025\n"), std::string::npos);
     EXPECT_NE(section(out, "Adulti").find("\tPOPESCU\tION\t1800101123450\t1980-01-01\t"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(program + "/Temp/Adulti0.dbf"));
+    // The application is stored with its members.
+    const std::string stored = section(out, "Memorare");
+    EXPECT_EQ(stored.substr(0, 7), "IDCERE=") << stored;
+    EXPECT_NE(stored.find("Istoric=Adaugare Cerere 120/"), std::string::npos) << stored;
+    const std::string id = stored.substr(7, stored.find('\n') - 7);
+    store::Store st(f.dir.path());
+    EXPECT_EQ(st.scalar("SELECT NUMES FROM Cereri WHERE IDCERE = ?", {store::Value(std::stoll(id))}).toText(), "POPESCU");
+    EXPECT_EQ(st.scalar("SELECT count(*) FROM Adulti WHERE IDCERE = ?", {store::Value(std::stoll(id))}).toText(), "2");
 }
 
 TEST(QorctlCerere, RefusesWhatTheBoxRefuses) {
