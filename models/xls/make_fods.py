@@ -255,7 +255,7 @@ def borderou_ore():
              'I': 'Ore de munca', 'J': 'Observatii'},
         11: {'C': 'Localitatea', 'D': 'Judetul', 'E': 'Strada', 'F': 'Numar'},
         12: {'A': '%NRCRT', 'B': '#NUMEP', 'C': '#LocalitA', 'D': '#JudetA', 'E': '#StrA', 'F': '#StrNrA',
-             'G': '#CNPA', 'H': '#AjutInc', 'I': '=INT([.H12]/([$.$J$7]/[$.$J$8]))', 'K': '#DBF'},
+             'G': '#CNPA', 'H': '#AjutInc', 'I': '=INT([.H12]/([.$J$7]/[.$J$8]))', 'K': '#DBF'},
         13: {'G': 'TOTAL', 'H': '=SUM([.H10:.H12])', 'I': '=SUM([.I10:.I12])'},
         15: {'B': 'PRIMAR', 'G': 'Asistent social,'}, 16: {'B': '#PRIMAR', 'G': '#ASISTENT'},
     }
