@@ -202,7 +202,7 @@ def col_index(letter):
     return n - 1
 
 
-def report(sheet, ncols, widths, rows, header_rows, marker_row):
+def report(sheet, ncols, widths, rows, header_rows, marker_row, date_cols=()):
     """A report model on A4 landscape: rows maps a 1-based row number to
     {column letter: text, or '=' + formula in OpenFormula form}; the header
     rows are boxed and bold, the marker row boxed."""
@@ -219,7 +219,7 @@ def report(sheet, ncols, widths, rows, header_rows, marker_row):
             if r in header_rows:
                 st = 'hd'
             elif r == marker_row and c < ncols - 1:
-                st = 'bx'
+                st = 'bd' if colname(c) in date_cols else 'bx'
             elif v is not None and r == 1:
                 st = 'ti'
             if isinstance(v, str) and v.startswith('='):
@@ -289,9 +289,28 @@ def scutiti():
     return report('Scutiti', 4, ['1.2cm', '7.0cm', '3.4cm', '0.8cm'], rows, {4}, 6)
 
 
+
+def tichete():
+    rows = {
+        1: {'A': 'LISTA'}, 2: {'A': 'copiilor beneficiari de Tichete pentru prescolari'},
+        3: {'A': 'anul [Anul], luna [Luna], ziua [Ziua]'},
+        5: {'A': 'Nr. crt.', 'B': 'Nume si prenume copil', 'C': 'C.N.P.', 'D': 'Adresa de domiciliu',
+            'L': 'Unitatea de invatamant', 'N': 'Titularul ajutorului', 'P': 'Cererea'},
+        6: {'D': 'Localitatea', 'E': 'Judetul', 'F': 'Strada', 'G': 'Numar', 'H': 'Bloc', 'I': 'Scara', 'J': 'Etaj',
+            'K': 'Ap.', 'L': 'Denumire', 'M': 'Localitatea', 'N': 'Nume si prenume', 'O': 'C.N.P.', 'P': 'Numar',
+            'Q': 'Data'},
+        7: {'A': '%NRCRT', 'B': '#NUMEPC', 'C': '#CNPC', 'D': '#LocalitS', 'E': '#JudetS', 'F': '#StrS',
+            'G': '#StrNrS', 'H': '#BlocS', 'I': '#ScaraS', 'J': '#EtajS', 'K': '#AptS', 'L': '#Scoala', 'M': '#Loc',
+            'N': '#NumePS', 'O': '#CNPS', 'P': '#NrC', 'Q': '#DataC', 'R': '#DBF'},
+        9: {'B': 'Intocmit, [Operator]', 'L': '[Localit], [Judet]'},
+    }
+    return report('RaportTichete', 18, ['0.9cm', '3.2cm', '2.5cm', '1.9cm', '1.4cm', '2.4cm', '0.9cm', '0.9cm',
+                                        '0.8cm', '0.8cm', '0.8cm', '2.6cm', '1.9cm', '3.2cm', '2.5cm', '1.1cm',
+                                        '1.7cm', '0.8cm'], rows, {5, 6}, 7, ('Q',))
+
 here = os.path.dirname(os.path.abspath(__file__))
 open(os.path.join(here, 'EXPTABXLS.fods'), 'w', encoding='utf-8').write(exptab())
 open(os.path.join(here, 'Venit.fods'), 'w', encoding='utf-8').write(venit())
 for name, fn in (('STAT', stat), ('BORDEROUORE', borderou_ore), ('LISTAMEMBRI', lista_membri),
-                 ('SCUTITI', scutiti)):
+                 ('SCUTITI', scutiti), ('TICHETE', tichete)):
     open(os.path.join(here, name + '.fods'), 'w', encoding='utf-8').write(fn())

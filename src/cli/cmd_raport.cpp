@@ -35,6 +35,7 @@ const Command kRaport{
     "  ore-cereri   Borderou ore de munca pentru situatia actualizata in Cereri\n"
     "  stat         Stat de plata (--luna), din Stat.xls al dosarului de date\n"
     "  membri       Lista persoanelor beneficiare de Q.O.R.\n"
+    "  tichete      Lista copiilor beneficiari de tichete prescolari, din Tichete.xls\n"
     "  scutiti      Scutiti de munca\n"
     "\n"
     "Scrie raportul in IESIRE (care nu trebuie sa existe) si afiseaza Document, Randuri\n"
@@ -75,6 +76,15 @@ std::optional<reports::ReportMonth> parseMonth(const std::string& s) {
     } catch (...) {
         return std::nullopt;
     }
+}
+
+// A model of the data folder; a missing one is first written from the built-in copy.
+fs::path dataModel(const fs::path& dataDir, const char* file, const char* builtin) {
+    fs::path model = dataDir / file;
+    std::error_code ec;
+    if (!fs::exists(model, ec))
+        if (const embedded::File* f = embedded::find(std::string("xls/") + builtin + ".xls")) writeFileAtomic(model, f->data);
+    return model;
 }
 
 std::string number(double v) { return store::Value(v).toText(); }
@@ -121,7 +131,8 @@ int runRaport(const Args& args, Io& io) {
         }
     }
     const bool monthly = kind == "ore-plata" || kind == "stat";
-    if (kind != "ore-plata" && kind != "ore-cereri" && kind != "stat" && kind != "membri" && kind != "scutiti")
+    if (kind != "ore-plata" && kind != "ore-cereri" && kind != "stat" && kind != "membri" && kind != "scutiti" &&
+        kind != "tichete")
         return usage(kRaport, io);
     if (monthly && !month) {
         io.err << "Raportul " << kind << " cere --luna LL.AAAA.\n";
@@ -171,12 +182,9 @@ int runRaport(const Args& args, Io& io) {
         } else if (kind == "ore-cereri") {
             o = reports::ScheduleCurrent(store, env);
         } else if (kind == "stat") {
-            fs::path model = dataDir / "Stat.xls";
-            if (!fs::exists(model, ec)) {
-                // A missing model of the data folder is written from the built-in copy first.
-                if (const embedded::File* f = embedded::find("xls/STAT.xls")) writeFileAtomic(model, f->data);
-            }
-            o = reports::PaymentStatement(store, env, *month, model);
+            o = reports::PaymentStatement(store, env, *month, dataModel(dataDir, "Stat.xls", "STAT"));
+        } else if (kind == "tichete") {
+            o = reports::TicketsList(store, env, dataModel(dataDir, "Tichete.xls", "TICHETE"));
         } else if (kind == "membri") {
             o = reports::MembersList(store, env);
         } else {

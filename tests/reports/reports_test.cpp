@@ -246,6 +246,25 @@ TEST_F(ReportsTest, MembersOfAHouseholdOfFour) {
     EXPECT_EQ(o.totals, totals);
 }
 
+TEST_F(ReportsTest, PreSchoolTickets) {
+    store->exec("INSERT INTO Cereri (IDCERE, STARE, NRC, DATAC, NUMES, PRENUMES, AjutFam) VALUES "
+                "(1, 5, 3, '2024-01-05', 'Popa', 'Ion', 200), (2, 6, 4, '2024-01-06', 'Avram', 'Dan', 200), "
+                "(3, 1, 5, '2024-01-07', 'Dinu', 'Ana', 0)");
+    store->exec("INSERT INTO Copii (IDCOP, IDCERE, NUMEC, PRENUMEC, SitScol, Tichete) VALUES "
+                "(1, 1, 'Popa', 'Vlad', 1, 'X'), (2, 1, 'Popa', 'Ilie', 2, 'X'), (3, 1, 'Popa', 'Aurel', 1, ' '), "
+                "(4, 2, 'Avram', 'Ion', 1, 'X'), (5, 3, 'Dinu', 'Mara', 1, 'X')");
+    admin.localitate = "Negresti";
+    env.output = out("tichete.xls");
+    ReportOutcome o = reports::TicketsList(*store, env, test::sourceDir() / "models/xls/TICHETE.xls");
+    ASSERT_TRUE(o.ok) << o.error;
+    ASSERT_EQ(o.rows.size(), 1u);  // pre-school, with tickets, family aid, not terminated
+    EXPECT_EQ(o.rows[0][0], "Popa Vlad");
+    EXPECT_EQ(o.rows[0][12], "Popa Ion");
+    EXPECT_EQ(o.rows[0][15], "05.01.2024");
+    xls::Workbook wb = xls::Workbook::open(env.output);
+    EXPECT_EQ(wb.cellText(0, 2, 0), "anul 2024, luna 03, ziua 20");
+}
+
 TEST_F(ReportsTest, ExemptAdults) {
     store->exec("INSERT INTO Cereri (IDCERE, STARE) VALUES (1, 5), (2, 6)");
     store->exec("INSERT INTO Adulti (IDAD, IDCERE, NUMEA, PRENUMEA, CNPA, Scutit, Presteaza) VALUES "

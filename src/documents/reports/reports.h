@@ -91,6 +91,9 @@ ReportOutcome PaymentStatement(store::Store& store, const ReportEnv& env, const 
                                const std::filesystem::path& model);
 // "Lista persoanelor beneficiare de Q.O.R.".
 ReportOutcome MembersList(store::Store& store, const ReportEnv& env);
+// "Lista Copiilor beneficiari de Tichete prescolari", filled into model (the
+// data folder's Tichete.xls).
+ReportOutcome TicketsList(store::Store& store, const ReportEnv& env, const std::filesystem::path& model);
 // "Scutiti de munca".
 ReportOutcome ExemptList(store::Store& store, const ReportEnv& env);
 

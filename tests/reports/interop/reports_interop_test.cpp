@@ -97,6 +97,7 @@ TEST_F(ReportsInterop, ManyRecords) {
     check("stat", "data", "--luna 01.2026", true);
     check("membri", "data", "", true);
     check("scutiti", "data", "", false);
+    check("tichete", "data", "", false);
 }
 
 TEST_F(ReportsInterop, NoRecords) {
