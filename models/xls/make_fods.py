@@ -194,6 +194,123 @@ def venit():
     return HEAD % {'orient': 'portrait', 'pw': '21cm', 'ph': '29.7cm', 'cols': col_styles(widths)} + body + TAIL
 
 
+
+def col_index(letter):
+    n = 0
+    for ch in letter:
+        n = n * 26 + ord(ch) - 64
+    return n - 1
+
+
+def report(sheet, ncols, widths, rows, header_rows, marker_row, date_cols=()):
+    """A report model on A4 landscape: rows maps a 1-based row number to
+    {column letter: text, or '=' + formula in OpenFormula form}; the header
+    rows are boxed and bold, the marker row boxed."""
+    last = max(rows)
+    body = '   <table:table table:name="%s">\n' % sheet
+    for i in range(ncols):
+        body += '    <table:table-column table:style-name="co%d"/>\n' % i
+    for r in range(1, last + 1):
+        cells = rows.get(r, {})
+        out = ''
+        for c in range(ncols):
+            v = cells.get(colname(c))
+            st = None
+            if r in header_rows:
+                st = 'hd'
+            elif r == marker_row and c < ncols - 1:
+                st = 'bd' if colname(c) in date_cols else 'bx'
+            elif v is not None and r == 1:
+                st = 'ti'
+            if isinstance(v, str) and v.startswith('='):
+                out += cell(style='tb', formula=v[1:])
+            else:
+                out += cell(v, st)
+        body += '    <table:table-row>' + out + '</table:table-row>\n'
+    body += '   </table:table>\n'
+    return HEAD % {'orient': 'landscape', 'pw': '29.7cm', 'ph': '21cm', 'cols': col_styles(widths)} + body + TAIL
+
+
+def stat():
+    rows = {
+        1: {'A': '[UAT]'}, 2: {'A': 'Stat de plata cu beneficiarii de Q.O.R.'}, 3: {'A': 'in luna [Luna]'},
+        5: {'A': 'Nr. crt.', 'B': 'Numele si prenumele', 'D': 'Adresa', 'E': 'Ajutor acordat', 'G': 'Total ajutor'},
+        6: {'E': 'incluziune', 'F': 'sustinerea familiei'},
+        7: {'A': '%NRCRT', 'B': '#NUMES', 'C': '#PRENUMES', 'D': '#Adresa', 'E': '#INCL', 'F': '#ASF', 'G': '#QOR',
+            'H': '#DBF'},
+        8: {'D': 'TOTAL', 'E': '=SUM([.E6:.E7])', 'F': '=SUM([.F6:.F7])', 'G': '=SUM([.G6:.G7])'},
+        10: {'B': 'PRIMAR,', 'F': 'Intocmit,'}, 11: {'B': '[Primar]', 'F': '[Asistent]'},
+    }
+    return report('Stat de plata', 8, ['1.1cm', '3.6cm', '3.6cm', '8.0cm', '2.4cm', '2.4cm', '2.4cm', '0.8cm'],
+                  rows, {5, 6}, 7)
+
+
+def borderou_ore():
+    rows = {
+        1: {'A': 'ROMANIA'}, 2: {'A': '[CONSILIUL]'}, 3: {'A': '[JUDET]'},
+        5: {'A': 'TABEL NOMINAL CU PERSOANELE CARE TREBUIE SA PRESTEZE MUNCA IN FOLOSUL COMUNITATII'},
+        6: {'A': '[Luna]'},
+        7: {'I': 'Salar minim brut', 'J': '#SalarM'}, 8: {'I': 'Nr.ore lucratoare mediu lunar', 'J': '#NrOre'},
+        10: {'A': 'Nr. crt.', 'B': 'Nume si prenume', 'C': 'Adresa', 'G': 'C.N.P.', 'H': 'Suma primita',
+             'I': 'Ore de munca', 'J': 'Observatii'},
+        11: {'C': 'Localitatea', 'D': 'Judetul', 'E': 'Strada', 'F': 'Numar'},
+        12: {'A': '%NRCRT', 'B': '#NUMEP', 'C': '#LocalitA', 'D': '#JudetA', 'E': '#StrA', 'F': '#StrNrA',
+             'G': '#CNPA', 'H': '#AjutInc', 'I': '=INT([.H12]/([.$J$7]/[.$J$8]))', 'K': '#DBF'},
+        13: {'G': 'TOTAL', 'H': '=SUM([.H10:.H12])', 'I': '=SUM([.I10:.I12])'},
+        15: {'B': 'PRIMAR', 'G': 'Asistent social,'}, 16: {'B': '#PRIMAR', 'G': '#ASISTENT'},
+    }
+    return report('Borderou Ore', 11, ['1.1cm', '4.6cm', '3.0cm', '2.4cm', '3.4cm', '1.4cm', '3.0cm', '2.0cm',
+                                       '2.0cm', '3.0cm', '0.8cm'], rows, {10, 11}, 12)
+
+
+def lista_membri():
+    rows = {
+        1: {'A': '[UAT]'}, 2: {'A': 'LISTA PERSOANELOR [TipB] Q.O.R.'}, 3: {'A': 'la data de [Data]'},
+        5: {'A': 'Nr. crt.', 'B': 'Cererea', 'D': 'Q.O.R. (lei)', 'F': 'Solicitant', 'J': 'Membru familie',
+            'M': 'Munca'},
+        6: {'B': 'Numar', 'C': 'Data', 'D': 'V.M.G.', 'E': 'A.S.F.', 'F': 'Nume si prenume', 'G': 'CNP',
+            'H': 'Localitatea', 'I': 'Adresa', 'J': 'Calitate', 'K': 'Nume si prenume', 'L': 'CNP', 'M': 'Apt',
+            'N': 'Prest.'},
+        7: {'A': '%NRCRT', 'B': '#NRC', 'C': '#DATAC', 'D': '#VMG', 'E': '#ASF', 'F': '#NUMEPS', 'G': '#CNPS',
+            'H': '#LocalitS', 'I': '#Adresa', 'J': '#Calit', 'K': '#NUMEPM', 'L': '#CNPM', 'M': '#Apt', 'N': '#Prest',
+            'O': '#DBF'},
+        8: {'C': 'TOTAL', 'D': '=SUM([.D6:.D7])', 'E': '=SUM([.E6:.E7])'},
+    }
+    return report('ListaPers', 15, ['1.0cm', '1.2cm', '1.8cm', '1.4cm', '1.4cm', '3.4cm', '2.6cm', '2.2cm', '3.6cm',
+                                    '1.8cm', '3.4cm', '2.6cm', '0.8cm', '0.9cm', '0.8cm'], rows, {5, 6}, 7)
+
+
+def scutiti():
+    rows = {
+        2: {'A': 'LISTA PERSOANELOR SCUTITE DE MUNCA'},
+        4: {'A': 'Nr. crt.', 'B': 'Nume si prenume', 'C': 'C.N.P.'},
+        6: {'A': '%NRCRT', 'B': '#NUME', 'C': '#CNP', 'D': '#DBF'},
+    }
+    return report('Scutiti', 4, ['1.2cm', '7.0cm', '3.4cm', '0.8cm'], rows, {4}, 6)
+
+
+
+def tichete():
+    rows = {
+        1: {'A': 'LISTA'}, 2: {'A': 'copiilor beneficiari de Tichete pentru prescolari'},
+        3: {'A': 'anul [Anul], luna [Luna], ziua [Ziua]'},
+        5: {'A': 'Nr. crt.', 'B': 'Nume si prenume copil', 'C': 'C.N.P.', 'D': 'Adresa de domiciliu',
+            'L': 'Unitatea de invatamant', 'N': 'Titularul ajutorului', 'P': 'Cererea'},
+        6: {'D': 'Localitatea', 'E': 'Judetul', 'F': 'Strada', 'G': 'Numar', 'H': 'Bloc', 'I': 'Scara', 'J': 'Etaj',
+            'K': 'Ap.', 'L': 'Denumire', 'M': 'Localitatea', 'N': 'Nume si prenume', 'O': 'C.N.P.', 'P': 'Numar',
+            'Q': 'Data'},
+        7: {'A': '%NRCRT', 'B': '#NUMEPC', 'C': '#CNPC', 'D': '#LocalitS', 'E': '#JudetS', 'F': '#StrS',
+            'G': '#StrNrS', 'H': '#BlocS', 'I': '#ScaraS', 'J': '#EtajS', 'K': '#AptS', 'L': '#Scoala', 'M': '#Loc',
+            'N': '#NumePS', 'O': '#CNPS', 'P': '#NrC', 'Q': '#DataC', 'R': '#DBF'},
+        9: {'B': 'Intocmit, [Operator]', 'L': '[Localit], [Judet]'},
+    }
+    return report('RaportTichete', 18, ['0.9cm', '3.2cm', '2.5cm', '1.9cm', '1.4cm', '2.4cm', '0.9cm', '0.9cm',
+                                        '0.8cm', '0.8cm', '0.8cm', '2.6cm', '1.9cm', '3.2cm', '2.5cm', '1.1cm',
+                                        '1.7cm', '0.8cm'], rows, {5, 6}, 7, ('Q',))
+
 here = os.path.dirname(os.path.abspath(__file__))
 open(os.path.join(here, 'EXPTABXLS.fods'), 'w', encoding='utf-8').write(exptab())
 open(os.path.join(here, 'Venit.fods'), 'w', encoding='utf-8').write(venit())
+for name, fn in (('STAT', stat), ('BORDEROUORE', borderou_ore), ('LISTAMEMBRI', lista_membri),
+                 ('SCUTITI', scutiti), ('TICHETE', tichete)):
+    open(os.path.join(here, name + '.fods'), 'w', encoding='utf-8').write(fn())

@@ -64,6 +64,8 @@ const Command kDemo{
             RecalcOptions recalc;
             recalc.user = "demo";
             recalculateAll(st, settings, currentAdminValues()->parameters, recalc);
+            // The dispositions and snapshots carry the amounts; some adults are exempt.
+            store::settleDemoDispositions(st);
             io.out << "Cereri: " << s.applications << "\nAdulti: " << s.adults << "\nCopii: " << s.children
                    << "\nDispozitii: " << s.dispositions << "\nInstantanee: " << s.snapshots
                    << "\nFise de verificare: " << s.sheets << "\nAdeverinte: " << s.certificates

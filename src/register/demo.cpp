@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "register/layouts.h"
+#include "store/store.h"
 
 namespace qor::store {
 
@@ -452,6 +453,52 @@ DemoSummary writeDemoRegister(const fs::path& dataDir, const DemoOptions& o) {
     setNext("NrA", nrA);
     setNext("IDLOG", logLines);
     return sum;
+}
+
+void settleDemoDispositions(Store& st) {
+    Rows apps = st.query("SELECT IDCERE, AjutIncl, AjutFam, TAJUT FROM Cereri");
+    struct Amounts {
+        long long inc = 0, fam = 0, total = 0;
+    };
+    std::map<long long, Amounts> byApp;
+    for (const auto& a : apps)
+        byApp[a.integer("IDCERE")] = {a.integer("AjutIncl"), a.integer("AjutFam"), a.integer("TAJUT")};
+    Rows disps = st.query("SELECT idDisp, idCere, TipD FROM Dispozitii ORDER BY idCere, idDisp");
+    inTransaction(st, [&] {
+        long long app = -1, prevInc = 0, prevFam = 0;
+        for (const auto& d : disps) {
+            if (d.integer("idCere") != app) {
+                app = d.integer("idCere");
+                prevInc = prevFam = 0;
+            }
+            const Amounts& a = byApp[app];
+            long long inc = 0, fam = 0, total = 0;
+            switch (d.int32("TipD")) {
+            case 1: case 3: case 4: inc = a.inc; fam = a.fam; total = a.total; break;
+            case 7: inc = prevInc; fam = a.fam; total = prevInc + a.fam; break;
+            default: break;
+            }
+            st.exec("UPDATE Dispozitii SET AjutInc = ?, AjutFam = ?, QOR = ?, AjutIncOld = ?, AjutFamOld = ? "
+                    "WHERE idDisp = ?",
+                    {inc, fam, total, prevInc, prevFam, d.integer("idDisp")});
+            prevInc = inc;
+            prevFam = fam;
+        }
+        st.exec("UPDATE CereriOld SET AjutIncl = (SELECT C.AjutIncl FROM Cereri C WHERE C.IDCERE = CereriOld.IDCERE), "
+                "AjutFam = (SELECT C.AjutFam FROM Cereri C WHERE C.IDCERE = CereriOld.IDCERE), "
+                "TAJUT = (SELECT C.TAJUT FROM Cereri C WHERE C.IDCERE = CereriOld.IDCERE)");
+        // Every third adult who does not work is exempt: permanently, or until a
+        // day spread over the years around now.
+        Rows idle = st.query("SELECT IDAD FROM Adulti WHERE upper(trim(Presteaza)) <> 'DA' ORDER BY IDAD");
+        long long n = 0;
+        for (const auto& a : idle) {
+            if (n++ % 3 != 0) continue;
+            long long until = n % 2 ? 99999 : toDayNumber(Date{2025, 1, 1}) + (n * 37) % 1095;
+            Params p{std::string("DA"), std::string("NU"), 1 + n % 4, until, a.integer("IDAD")};
+            st.exec("UPDATE Adulti SET Scutit = ?, Presteaza = ?, MotivScut = ?, StopScut = ? WHERE IDAD = ?", p);
+            st.exec("UPDATE AdultiOld SET Scutit = ?, Presteaza = ?, MotivScut = ?, StopScut = ? WHERE IDAD = ?", p);
+        }
+    });
 }
 
 }  // namespace qor::store

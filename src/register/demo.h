@@ -23,4 +23,14 @@ struct DemoSummary {
 // the same files. Throws StoreError / FileError.
 DemoSummary writeDemoRegister(const std::filesystem::path& dataDir, const DemoOptions& options);
 
+class Store;
+// Once the applications carry their calculated amounts: every disposition
+// gets the amounts it would have been issued with (approval, change of
+// holder, maintenance: the application's; extension: the previous inclusion
+// aid; suspension, rejection, termination: none; the previous disposition's
+// in AjutIncOld / AjutFamOld), the snapshots the application's amounts, and
+// some adults who do not work an exemption (permanent or until a day), so
+// that every report of the reports menu has rows.
+void settleDemoDispositions(Store& store);
+
 }  // namespace qor::store

@@ -1,0 +1,516 @@
+#include "documents/reports/reports.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+#include "admin/admin_values.h"
+#include "calc/parameters.h"
+#include "core/files.h"
+#include "core/messages.h"
+#include "core/opener.h"
+#include "core/progress.h"
+#include "core/text.h"
+#include "documents/temp_file_name.h"
+#include "documents/xls/exp_xls_ole.h"
+#include "documents/xls/row_source.h"
+#include "embedded.h"
+#include "store/sql_functions.h"
+#include "store/store.h"
+
+namespace qor::reports {
+
+using xls::FieldType;
+using xls::TableRowSource;
+
+std::string ReportMonth::text() const {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d.%04d", month, year);
+    return buf;
+}
+
+std::map<std::int64_t, std::int64_t> latestDispositions(store::Store& store, const Date& cutoff) {
+    std::map<std::int64_t, std::int64_t> out;
+    store::Rows rows = store.query(
+        "SELECT idCere, MAX(idDisp) AS idDisp FROM Dispozitii WHERE DataStart IS NOT NULL AND DataStart <= ? "
+        "GROUP BY idCere",
+        {cutoff});
+    for (const auto& r : rows) out[r.integer("idCere")] = r.integer("idDisp");
+    return out;
+}
+
+std::optional<std::int64_t> reportHours(Fixed aid, const CalcParameters& params, std::string* error) {
+    std::optional<std::int64_t> h = workHours(aid, params);
+    if (!h && error) {
+        for (CalcParam p : {CalcParam::SalarMinim, CalcParam::NrOreMediu}) {
+            if (!params.value(p)) {
+                *error = notANumberMessage(p, params.text(p));
+                return h;
+            }
+        }
+        *error = "Orele de munca nu pot fi calculate: parametrul NROREMEDIU este 0!";
+    }
+    return h;
+}
+
+std::string checkMonth(const ReportMonth& m, const Date& today) {
+    if (toDayNumber(m.first()) > toDayNumber(today)) return kMonthInFuture;
+    return {};
+}
+
+std::vector<int> dispositionYears(store::Store& store) {
+    std::vector<int> years;
+    store::Rows rows = store.query("SELECT DataStart FROM Dispozitii WHERE DataStart IS NOT NULL ORDER BY DataStart DESC");
+    for (const auto& r : rows) {
+        auto d = r.date("DataStart");
+        if (d && std::find(years.begin(), years.end(), d->year) == years.end()) years.push_back(d->year);
+    }
+    return years;
+}
+
+std::vector<int> yearsSinceFirstDisposition(store::Store& store, const Date& today) {
+    int first = today.year;
+    store::Value v = store.scalar("SELECT MIN(DataStart) FROM Dispozitii WHERE DataStart IS NOT NULL");
+    if (auto d = v.toDate(); d && d->year < first) first = d->year;
+    std::vector<int> years;
+    for (int y = today.year; y >= first; --y) years.push_back(y);
+    return years;
+}
+
+namespace {
+
+std::string sqlText(const store::Row& r, std::string_view name) { return trim(r.text(name)); }
+
+// "loc." + locality, then " str." street, " nr." number, ... each only when not empty.
+std::string joinAddress(std::string start, const std::vector<std::pair<const char*, std::string>>& parts) {
+    for (const auto& [prefix, value] : parts) {
+        std::string v = trim(value);
+        if (!v.empty()) start += std::string(prefix) + v;
+    }
+    return trim(start);
+}
+
+// The rows a report fills, with the layout of its scratch table: texts cut to
+// the column's width.
+class ReportRows {
+public:
+    struct Col {
+        std::string name;
+        FieldType type;
+        int width;  // text columns
+    };
+    explicit ReportRows(std::vector<Col> cols) : cols_(std::move(cols)) {}
+
+    std::size_t col(std::string_view name) const {
+        for (std::size_t i = 0; i < cols_.size(); ++i)
+            if (iequalsAscii(cols_[i].name, name)) return i;
+        throw std::logic_error("no column " + std::string(name));
+    }
+    std::vector<TableRowSource::Value>& add() {
+        rows_.emplace_back(cols_.size());
+        return rows_.back();
+    }
+    void setText(std::vector<TableRowSource::Value>& row, std::string_view name, std::string_view value) const {
+        std::size_t c = col(name);
+        row[c].text = utf8Left(value, static_cast<std::size_t>(cols_[c].width));
+    }
+    void setNumber(std::vector<TableRowSource::Value>& row, std::string_view name, double value) const {
+        std::size_t c = col(name);
+        row[c].number = value;
+        row[c].text = store::Value(value).toText();
+    }
+    std::vector<std::vector<TableRowSource::Value>>& rows() { return rows_; }
+
+    TableRowSource source() const {
+        std::vector<TableRowSource::Field> fields;
+        for (const auto& c : cols_) fields.push_back({c.name, c.type});
+        TableRowSource s(fields);
+        for (const auto& r : rows_) s.addRecord(r);
+        return s;
+    }
+    double sum(std::string_view name) const {
+        std::size_t c = col(name);
+        double t = 0;
+        for (const auto& r : rows_)
+            if (r[c].number) t += *r[c].number;
+        return t;
+    }
+    void keep(ReportOutcome& o) const {
+        for (const auto& c : cols_) o.fieldNames.push_back(c.name);
+        for (const auto& r : rows_) {
+            std::vector<std::string> line;
+            for (std::size_t i = 0; i < cols_.size(); ++i) {
+                if (cols_[i].type == FieldType::Date) {
+                    line.push_back(r[i].number && *r[i].number != 0
+                                       ? formatDate(fromDayNumber(static_cast<DayNumber>(*r[i].number)))
+                                       : std::string());
+                } else if (cols_[i].type == FieldType::Number) {
+                    line.push_back(r[i].number ? store::Value(*r[i].number).toText() : std::string());
+                } else {
+                    line.push_back(r[i].text);
+                }
+            }
+            o.rows.push_back(std::move(line));
+        }
+    }
+
+private:
+    std::vector<Col> cols_;
+    std::vector<std::vector<TableRowSource::Value>> rows_;
+};
+
+void step(const ReportEnv& env) {
+    if (env.progress) env.progress->step();
+}
+
+// A fresh copy of a built-in model in the documents folder; empty when it
+// cannot be written.
+std::filesystem::path modelCopy(const ReportEnv& env, std::string_view builtin, std::string_view base) {
+    const embedded::File* f = embedded::find("xls/" + std::string(builtin) + ".xls");
+    if (!f) return {};
+    std::filesystem::path p = TempFileName(env.programDir, base, ".xls");
+    if (p.empty()) return {};
+    writeFileAtomic(p, f->data);
+    return p;
+}
+
+struct Placeholders {
+    std::vector<std::pair<std::string, xls::XlsValue>> items;
+};
+
+// Opens model, replaces the placeholders, fills the rows and saves. The
+// model copy is removed when removeModel.
+ReportOutcome fillModel(const ReportEnv& env, const std::filesystem::path& model, bool removeModel,
+                        const Placeholders& ph, const ReportRows& rows, const std::string& zeroText) {
+    ReportOutcome o;
+    struct Remove {
+        std::filesystem::path p;
+        ~Remove() {
+            std::error_code ec;
+            if (!p.empty()) std::filesystem::remove(p, ec);
+        }
+    } remove{removeModel ? model : std::filesystem::path()};
+    std::error_code ec;
+    if (model.empty() || !std::filesystem::is_regular_file(model, ec)) {
+        o.error = "Modelul " + model.filename().string() + " nu exista!";
+        return o;
+    }
+    xls::TExpXLSOLE x;
+    if (env.output.empty()) {
+        if (!x.OpenReportModel(model, env.programDir)) {
+            o.error = "Modelul " + model.filename().string() + " nu poate fi deschis!";
+            return o;
+        }
+    } else if (!x.OpenModel(model, env.output)) {
+        o.error = "Modelul " + model.filename().string() + " nu poate fi deschis!";
+        return o;
+    }
+    for (const auto& [name, value] : ph.items) x.ReplaceText(name, value);
+    x.ZeroText = zeroText;
+    TableRowSource src = rows.source();
+    x.FillFromQuery(src);
+    o.document = x.OutputFile;
+    if (env.opener) {
+        DocumentOpener* op = env.opener;
+        x.openDocument = [op](const std::filesystem::path& p) { op->open(p); };
+    }
+    x.FinishReport(env.opener != nullptr);
+    o.records = static_cast<long long>(src.recordCount());
+    o.ok = true;
+    if (env.keepRows) rows.keep(o);
+    return o;
+}
+
+bool askIncludeSuspended(const ReportEnv& env, const char* caption) {
+    if (!env.messages) return false;
+    return env.messages->ask(caption, kIncludeSuspended, MessageKind::Confirmation, kButtonDa | kButtonNu) ==
+           kAnswerDa;
+}
+
+void commonPlaceholders(Placeholders& ph, const AdminValues& a, const std::string& month) {
+    ph.items.push_back({"[Consiliul]", a.unitate});
+    ph.items.push_back({"[UAT]", a.unitate});
+    ph.items.push_back({"[Judet]", a.judetName()});
+    ph.items.push_back({"[Luna]", month});
+    auto num = [](const std::optional<Fixed>& f) -> xls::XlsValue {
+        if (!f) return std::string();
+        if (*f % kFixedOne == 0) return static_cast<std::int64_t>(*f / kFixedOne);
+        return static_cast<double>(*f) / kFixedOne;
+    };
+    ph.items.push_back({"#SalarM", num(a.parameters.value(CalcParam::SalarMinim))});
+    ph.items.push_back({"#NrOre", num(a.parameters.value(CalcParam::NrOreMediu))});
+    ph.items.push_back({"#Primar", a.primar});
+    ph.items.push_back({"#Asistent", a.operatorName});
+}
+
+// The schedule's rows and its "Ore" total: the hours as the sheet's formula
+// INT(amount / (salary / hours)) gives them.
+ReportOutcome fillSchedule(const ReportEnv& env, const store::Rows& found, const std::string& month) {
+    const AdminValues& a = *env.admin;
+    std::string why;
+    if (!reportHours(0, a.parameters, &why)) {
+        ReportOutcome o;
+        o.error = why;
+        return o;
+    }
+    ReportRows rows({{"NUMEP", FieldType::Text, 81},
+                     {"LocalitA", FieldType::Text, 60},
+                     {"JudetA", FieldType::Text, 60},
+                     {"StrA", FieldType::Text, 60},
+                     {"StrNrA", FieldType::Text, 12},
+                     {"CNPA", FieldType::Text, 13},
+                     {"AjutInc", FieldType::Number, 0}});
+    double salar = static_cast<double>(*a.parameters.value(CalcParam::SalarMinim)) / kFixedOne;
+    double ore = static_cast<double>(*a.parameters.value(CalcParam::NrOreMediu)) / kFixedOne;
+    double hours = 0;
+    if (env.progress) env.progress->start("Borderou ore de munca...", static_cast<int>(found.size()));
+    for (const auto& r : found) {
+        auto& row = rows.add();
+        rows.setText(row, "NUMEP", sqlText(r, "NUMEP"));
+        for (const char* f : {"LocalitA", "JudetA", "StrA", "StrNrA", "CNPA"}) rows.setText(row, f, sqlText(r, f));
+        double aid = r.real("AjutInc");
+        rows.setNumber(row, "AjutInc", aid);
+        hours += std::floor(aid / (salar / ore));
+        step(env);
+    }
+    if (env.progress) env.progress->finish();
+    Placeholders ph;
+    commonPlaceholders(ph, a, month);
+    ReportOutcome o = fillModel(env, modelCopy(env, "BORDEROUORE", "BordOre"), true, ph, rows, "");
+    o.totals = {{"AjutInc", rows.sum("AjutInc")}, {"Ore", hours}};
+    return o;
+}
+
+}  // namespace
+
+ReportOutcome ScheduleForMonth(store::Store& store, const ReportEnv& env, const ReportMonth& month) {
+    bool suspended = askIncludeSuspended(env, kScheduleCaption);
+    Date cutoff{month.year, month.month, 2};
+    store::Rows found = store.query(
+        "SELECT trim(A.NUMEA) || ' ' || trim(A.PRENUMEA) AS NUMEP, A.StrA, A.StrNrA, A.LocalitA, A.JudetA, "
+        "A.CNPA, B.AjutInc FROM AdultiOld A JOIN Dispozitii B ON A.idDisp = B.idDisp "
+        "JOIN (SELECT idCere, MAX(idDisp) AS idDisp FROM Dispozitii WHERE DataStart IS NOT NULL AND "
+        "DataStart <= ?1 GROUP BY idCere) C ON C.idDisp = B.idDisp "
+        "WHERE upper(trim(A.Presteaza)) = 'DA' AND B.TipD NOT IN (2, 6) AND "
+        "(B.AjutInc > 0 OR (?2 = 1 AND B.TipD = 5 AND B.AjutIncOld > 0)) ORDER BY NUMEP COLLATE RO",
+        {cutoff, suspended ? 1 : 0});
+    return fillSchedule(env, found, month.text());
+}
+
+ReportOutcome ScheduleCurrent(store::Store& store, const ReportEnv& env) {
+    store::Rows found = store.query(
+        "SELECT trim(A.NUMEA) || ' ' || trim(A.PRENUMEA) AS NUMEP, A.StrA, A.StrNrA, A.LocalitA, A.JudetA, "
+        "A.CNPA, C.AjutIncl AS AjutInc FROM Adulti A JOIN Cereri C ON A.IDCERE = C.IDCERE "
+        "WHERE upper(trim(A.Presteaza)) = 'DA' AND C.STARE IN (1, 3, 4) AND C.AjutIncl > 0 "
+        "ORDER BY NUMEP COLLATE RO");
+    ReportMonth m{env.today.month, env.today.year};
+    return fillSchedule(env, found, m.text());
+}
+
+ReportOutcome PaymentStatement(store::Store& store, const ReportEnv& env, const ReportMonth& month,
+                               const std::filesystem::path& model) {
+    const AdminValues& a = *env.admin;
+    // Per application, the latest start date on or before the 1st of the month.
+    store::Rows latest = store.query(
+        "SELECT idCere, MAX(DataStart) AS DataStart FROM Dispozitii WHERE DataStart IS NOT NULL AND "
+        "DataStart <= ? GROUP BY idCere",
+        {month.first()});
+    std::map<std::int64_t, DayNumber> dates;
+    for (const auto& r : latest)
+        if (auto d = r.date("DataStart")) dates[r.integer("idCere")] = toDayNumber(*d);
+    // The dispositions with their snapshots; those sharing a start date are
+    // examined in idDisp order.
+    store::Rows disp = store.query(
+        "SELECT B.idCere, B.idDisp, B.DataStart, B.TipD, B.AjutInc, B.AjutFam, B.QOR, D.NUMES, D.PRENUMES, "
+        "D.LocalitS, D.StrS, D.StrNrS, D.BlocS FROM Dispozitii B JOIN CereriOld D ON D.idDisp = B.idDisp "
+        "WHERE B.DataStart IS NOT NULL ORDER BY B.idCere, B.DataStart, B.idDisp");
+    struct Paid {
+        std::string numes, prenumes, adresa;
+        double incl = 0, asf = 0, qor = 0;
+    };
+    std::vector<Paid> paid;
+    if (env.progress) env.progress->start("Stat de plata...", static_cast<int>(disp.size()));
+    std::size_t i = 0;
+    while (i < disp.size()) {
+        std::int64_t id = disp[i].integer("idCere");
+        std::size_t j = i;
+        while (j < disp.size() && disp[j].integer("idCere") == id) ++j;
+        auto it = dates.find(id);
+        if (it != dates.end()) {
+            bool any = false, refused = false;
+            Paid p;
+            for (std::size_t k = i; k < j; ++k) {
+                auto d = disp[k].date("DataStart");
+                if (!d || toDayNumber(*d) != it->second) continue;
+                int tip = disp[k].int32("TipD");
+                if (tip != 1 && tip != 3 && tip != 4 && tip != 7) {
+                    refused = true;
+                    break;
+                }
+                any = true;
+                const store::Row& r = disp[k];
+                p.numes = sqlText(r, "NUMES");
+                p.prenumes = sqlText(r, "PRENUMES");
+                p.adresa = joinAddress("loc." + sqlText(r, "LocalitS"),
+                                       {{" str.", r.text("StrS")}, {" nr.", r.text("StrNrS")}, {" bl.", r.text("BlocS")}});
+                p.incl = r.real("AjutInc");
+                p.asf = r.real("AjutFam");
+                p.qor = r.real("QOR");
+            }
+            if (any && !refused) paid.push_back(std::move(p));
+        }
+        for (std::size_t k = i; k < j; ++k) step(env);
+        i = j;
+    }
+    if (env.progress) env.progress->finish();
+    std::stable_sort(paid.begin(), paid.end(), [](const Paid& x, const Paid& y) {
+        int c = store::compareRomanian(x.numes, y.numes);
+        if (c != 0) return c < 0;
+        return store::compareRomanian(x.prenumes, y.prenumes) < 0;
+    });
+    ReportRows rows({{"NUMES", FieldType::Text, 40},
+                     {"PRENUMES", FieldType::Text, 40},
+                     {"Adresa", FieldType::Text, 200},
+                     {"INCL", FieldType::Number, 0},
+                     {"ASF", FieldType::Number, 0},
+                     {"QOR", FieldType::Number, 0}});
+    for (const Paid& p : paid) {
+        auto& row = rows.add();
+        rows.setText(row, "NUMES", p.numes);
+        rows.setText(row, "PRENUMES", p.prenumes);
+        rows.setText(row, "Adresa", p.adresa);
+        rows.setNumber(row, "INCL", p.incl);
+        rows.setNumber(row, "ASF", p.asf);
+        rows.setNumber(row, "QOR", p.qor);
+    }
+    Placeholders ph;
+    ph.items = {{"[UAT]", a.unitate}, {"[Luna]", month.text()}, {"[Primar]", a.primar}, {"[Asistent]", a.operatorName}};
+    ReportOutcome o = fillModel(env, model, false, ph, rows, "-");
+    o.totals = {{"INCL", rows.sum("INCL")}, {"ASF", rows.sum("ASF")}, {"QOR", rows.sum("QOR")}};
+    return o;
+}
+
+ReportOutcome MembersList(store::Store& store, const ReportEnv& env) {
+    ReportRows rows({{"idCere", FieldType::Number, 0},   {"TipP", FieldType::Number, 0},
+                     {"NRC", FieldType::Number, 0},      {"DATAC", FieldType::Text, 10},
+                     {"VMG", FieldType::Number, 0},      {"ASF", FieldType::Number, 0},
+                     {"NumePS", FieldType::Text, 81},    {"CNPS", FieldType::Text, 13},
+                     {"LocalitS", FieldType::Text, 60},  {"Adresa", FieldType::Text, 160},
+                     {"Calit", FieldType::Text, 32},     {"NumePM", FieldType::Text, 81},
+                     {"CNPM", FieldType::Text, 13},      {"APT", FieldType::Text, 1},
+                     {"PREST", FieldType::Text, 1}});
+    store::Rows adults = store.query(
+        "SELECT C.IDCERE, C.NRC, C.DATAC, C.AjutIncl, C.AjutFam, C.NUMES, C.PRENUMES, C.CNPS, C.LocalitS, C.StrS, "
+        "C.StrNrS, C.BlocS, C.ScaraS, C.EtajS, C.AptS, A.TipAD, A.NUMEA, A.PRENUMEA, A.CNPA, A.AptMunca, "
+        "A.Presteaza FROM Cereri C JOIN Adulti A ON A.IDCERE = C.IDCERE WHERE C.STARE IN (1, 3, 4, 7) AND "
+        "C.TAJUT > 0 ORDER BY C.NUMES COLLATE RO, C.PRENUMES COLLATE RO, C.IDCERE, A.TipAD");
+    store::Rows children = store.query(
+        "SELECT C.IDCERE, A.NUMEC, A.PRENUMEC, A.CNPC FROM Cereri C JOIN Copii A ON A.IDCERE = C.IDCERE "
+        "WHERE C.STARE IN (1, 3, 4, 7) AND C.TAJUT > 0 ORDER BY C.IDCERE, A.NUMEC COLLATE RO");
+    if (env.progress) env.progress->start("Lista persoanelor beneficiare...", static_cast<int>(adults.size() + children.size()));
+    std::int64_t previous = -1;
+    static const char* kCalit[] = {"Beneficiar", "Partenera", "Alt adult"};
+    for (const auto& r : adults) {
+        auto& row = rows.add();
+        std::int64_t id = r.integer("IDCERE");
+        if (id != previous) {
+            rows.setNumber(row, "NRC", r.real("NRC"));
+            if (auto d = r.date("DATAC")) rows.setText(row, "DATAC", formatDate(*d));
+            rows.setNumber(row, "VMG", r.real("AjutIncl"));
+            rows.setNumber(row, "ASF", r.real("AjutFam"));
+            rows.setText(row, "NumePS", sqlText(r, "NUMES") + " " + sqlText(r, "PRENUMES"));
+            rows.setText(row, "CNPS", sqlText(r, "CNPS"));
+            rows.setText(row, "LocalitS", sqlText(r, "LocalitS"));
+            rows.setText(row, "Adresa",
+                         joinAddress("str." + sqlText(r, "StrS"), {{" nr.", r.text("StrNrS")},
+                                                                    {" bl.", r.text("BlocS")},
+                                                                    {" sc.", r.text("ScaraS")},
+                                                                    {" et.", r.text("EtajS")},
+                                                                    {" ap.", r.text("AptS")}}));
+        }
+        previous = id;
+        rows.setNumber(row, "idCere", static_cast<double>(id));
+        int tip = r.int32("TipAD");
+        rows.setNumber(row, "TipP", tip);
+        rows.setText(row, "Calit", kCalit[std::clamp(tip, 0, 2)]);
+        rows.setText(row, "NumePM", sqlText(r, "NUMEA") + " " + sqlText(r, "PRENUMEA"));
+        rows.setText(row, "CNPM", sqlText(r, "CNPA"));
+        if (iequalsAscii(sqlText(r, "AptMunca"), "DA")) rows.setText(row, "APT", "X");
+        if (iequalsAscii(sqlText(r, "Presteaza"), "DA")) rows.setText(row, "PREST", "X");
+        step(env);
+    }
+    for (const auto& r : children) {
+        auto& row = rows.add();
+        rows.setNumber(row, "idCere", r.real("IDCERE"));
+        rows.setNumber(row, "TipP", 3);
+        rows.setText(row, "Calit", "Copil");
+        rows.setText(row, "NumePM", sqlText(r, "NUMEC") + " " + sqlText(r, "PRENUMEC"));
+        rows.setText(row, "CNPM", sqlText(r, "CNPC"));
+        step(env);
+    }
+    if (env.progress) env.progress->finish();
+    // Ordered by idCere, TipP, then as appended.
+    auto& v = rows.rows();
+    std::stable_sort(v.begin(), v.end(), [](const auto& x, const auto& y) {
+        if (*x[0].number != *y[0].number) return *x[0].number < *y[0].number;
+        return *x[1].number < *y[1].number;
+    });
+    Placeholders ph;
+    ph.items = {{"[UAT]", env.admin->unitate}, {"[Data]", formatDate(env.today)}, {"[TipB]", std::string("BENEFICIARE DE")}};
+    ReportOutcome o = fillModel(env, modelCopy(env, "LISTAMEMBRI", "ListaP"), true, ph, rows, "");
+    o.totals = {{"VMG", rows.sum("VMG")}, {"ASF", rows.sum("ASF")}};
+    return o;
+}
+
+ReportOutcome TicketsList(store::Store& store, const ReportEnv& env, const std::filesystem::path& model) {
+    store::Rows found = store.query(
+        "SELECT trim(A.NUMEC) || ' ' || trim(A.PRENUMEC) AS NUMEPC, A.CNPC, B.StrS, B.StrNrS, B.BlocS, B.ScaraS, "
+        "B.EtajS, B.AptS, B.LocalitS, B.JudetS, A.SCOALA, A.LOC, trim(B.NUMES) || ' ' || trim(B.PRENUMES) AS NUMEPS, "
+        "B.CNPS, B.NRC, B.DATAC FROM Copii A JOIN Cereri B ON A.IDCERE = B.IDCERE WHERE A.SitScol = 1 AND "
+        "upper(trim(A.Tichete)) = 'X' AND B.AjutFam > 0 AND B.STARE IN (1, 3, 4, 5, 7) ORDER BY NUMEPC COLLATE RO");
+    ReportRows rows({{"NUMEPC", FieldType::Text, 81}, {"CNPC", FieldType::Text, 13},
+                     {"StrS", FieldType::Text, 60},    {"StrNrS", FieldType::Text, 12},
+                     {"BlocS", FieldType::Text, 12},   {"ScaraS", FieldType::Text, 12},
+                     {"EtajS", FieldType::Text, 12},   {"AptS", FieldType::Text, 12},
+                     {"LocalitS", FieldType::Text, 60}, {"JudetS", FieldType::Text, 60},
+                     {"Scoala", FieldType::Text, 100}, {"Loc", FieldType::Text, 60},
+                     {"NUMEPS", FieldType::Text, 81},  {"CNPS", FieldType::Text, 13},
+                     {"NrC", FieldType::Number, 0},    {"DataC", FieldType::Date, 0}});
+    for (const auto& r : found) {
+        auto& row = rows.add();
+        for (const char* f : {"NUMEPC", "CNPC", "StrS", "StrNrS", "BlocS", "ScaraS", "EtajS", "AptS", "LocalitS",
+                              "JudetS", "Scoala", "Loc", "NUMEPS", "CNPS"})
+            rows.setText(row, f, sqlText(r, f));
+        rows.setNumber(row, "NrC", r.real("NRC"));
+        if (auto d = r.date("DATAC")) rows.setNumber(row, "DataC", static_cast<double>(toDayNumber(*d)));
+        step(env);
+    }
+    char day[8], month[8], year[8];
+    std::snprintf(day, sizeof day, "%02d", env.today.day);
+    std::snprintf(month, sizeof month, "%02d", env.today.month);
+    std::snprintf(year, sizeof year, "%04d", env.today.year);
+    Placeholders ph;
+    ph.items = {{"[Localit]", env.admin->localitate}, {"[Judet]", env.admin->judetName()},
+                {"[Operator]", env.admin->operatorName}, {"[ZIUA]", std::string(day)},
+                {"[LUNA]", std::string(month)}, {"[ANUL]", std::string(year)}};
+    return fillModel(env, model, false, ph, rows, "");
+}
+
+ReportOutcome ExemptList(store::Store& store, const ReportEnv& env) {
+    store::Rows found = store.query(
+        "SELECT trim(A.NUMEA) || ' ' || trim(A.PRENUMEA) AS NUME, A.CNPA AS CNP FROM Adulti A "
+        "JOIN Cereri B ON A.IDCERE = B.IDCERE WHERE upper(trim(A.Scutit)) = 'DA' AND "
+        "upper(trim(A.Presteaza)) = 'NU' AND B.STARE IN (1, 3, 4, 5, 7) ORDER BY NUME COLLATE RO");
+    ReportRows rows({{"NUME", FieldType::Text, 81}, {"CNP", FieldType::Text, 13}});
+    for (const auto& r : found) {
+        auto& row = rows.add();
+        rows.setText(row, "NUME", sqlText(r, "NUME"));
+        rows.setText(row, "CNP", sqlText(r, "CNP"));
+    }
+    return fillModel(env, modelCopy(env, "SCUTITI", "Scutiti"), true, {}, rows, "");
+}
+
+}  // namespace qor::reports
