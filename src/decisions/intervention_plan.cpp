@@ -37,10 +37,7 @@ std::optional<std::string> planChoice(Messages& messages, const std::vector<bool
     return letters;
 }
 
-namespace {
-
-// Walks the chapter table below "TIPUL" (0-based row `tipul`).
-void keepChapters(xls::Workbook& wb, int tipul, const std::string& letters) {
+void keepPlanChapters(xls::Workbook& wb, int tipul, const std::string& letters) {
     int chapter = -1;
     int row = tipul + 1;
     const int last = static_cast<int>(letters.size()) - 1;
@@ -61,7 +58,11 @@ void keepChapters(xls::Workbook& wb, int tipul, const std::string& letters) {
     }
 }
 
-}  // namespace
+int planTableRow(xls::Workbook& wb) {
+    for (int r = 1; r <= wb.lastRow(0); ++r)
+        if (utf8Upper(trim(wb.cellText(0, r, 0))) == "TIPUL") return r;
+    return -1;
+}
 
 PlanResult printWorkbookPlan(const FormsContext& ctx, bool family, long long idCere, const std::string& letters) {
     PlanResult result;
@@ -108,9 +109,7 @@ PlanResult printWorkbookPlan(const FormsContext& ctx, bool family, long long idC
     x.ReplaceText("[Operator]", ctx.admin.operatorName);
 
     xls::Workbook& wb = x.workbook();
-    int tipul = -1;
-    for (int r = 1; r <= wb.lastRow(0) && tipul < 0; ++r)
-        if (utf8Upper(trim(wb.cellText(0, r, 0))) == "TIPUL") tipul = r;
+    const int tipul = planTableRow(wb);
     result.file = out;
     if (tipul < 0) {
         ctx.messages.ask("Plan de interventie Excel", "\nModelul de listare in Excel este defect!",
@@ -119,7 +118,7 @@ PlanResult printWorkbookPlan(const FormsContext& ctx, bool family, long long idC
         result.defective = true;
         return result;
     }
-    keepChapters(wb, tipul, letters);
+    keepPlanChapters(wb, tipul, letters);
     x.FinishReport(true);
     store::LogAction(ctx.store, ctx.settings, "Plan interventie " + name + ": " + name, ctx.user, ctx.now);
     return result;

@@ -8,6 +8,10 @@
 
 #include "decisions/certificate_common.h"
 
+namespace qor::xls {
+class Workbook;
+}
+
 namespace qor::decisions::forms {
 
 // The chapters of the plan dialog, in order; "Educatie" only on family plans.
@@ -18,6 +22,16 @@ std::vector<std::string> planChapters(bool family);
 std::optional<std::string> planChoice(Messages& messages, const std::vector<bool>& checked);
 
 
+
+// The 0-based row of the first sheet, from the second row down, whose
+// column A reads "TIPUL" (trimmed, any case); -1 when there is none.
+int planTableRow(xls::Workbook& wb);
+// Walks the chapters below that row with one letter each: the rows of an
+// "N" chapter are deleted, those of a "D" chapter stay. A chapter starts at a
+// row whose column A is not blank and goes on over the rows below whose
+// column A is blank. The last chapter is handled on its first row only; the
+// walk stops at the last used row.
+void keepPlanChapters(xls::Workbook& wb, int tableRow, const std::string& letters);
 
 struct PlanResult {
     std::filesystem::path file;  // the workbook saved (also when defective)
