@@ -72,6 +72,8 @@ CertificateEditorDialog::CertificateEditorDialog(long long idCere, int tip, long
     persons_->setObjectName("Persoane");
     persons_->setRootIsDecorated(false);
     persons_->setHeaderLabels({"Nume si prenume", "C.N.P.", "Calitate"});
+    persons_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    persons_->setMinimumWidth(420);
     for (const f::CertificatePerson& p : editor_->persons)
         new QTreeWidgetItem(persons_, {qs(p.nume), qs(p.cnp), qs(f::personRole(p.tipAD))});
     if (persons_->topLevelItemCount() > 0)
@@ -131,6 +133,7 @@ CertificateListDialog::CertificateListDialog(long long idCere, int tip, int star
     list_->setObjectName("ListaAdev");
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({"Numar", "Data", "Pentru", "in calitate de", "Serveste la"});
+    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     add_ = new QPushButton("Adauga");
     add_->setObjectName("AddAdevB");
     edit_ = new QPushButton("Modifica");
