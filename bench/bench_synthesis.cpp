@@ -118,9 +118,23 @@ void BM_Synthesis(benchmark::State& state) {
     state.counters["reports"] = static_cast<double>(n);
 }
 
+// The query alone, as the report makes it (for the split of the difference).
+void BM_Query(benchmark::State& state) {
+    qor::store::Store s(reg().demo.data());
+    for (auto _ : state) {
+        qor::store::Rows rows = s.query(
+            "SELECT IDCERE, NRC, NumeS, PrenumeS, CNPS, ActS, CISeriaS, CINrS, TelS, MobilS, NrAdulti, NrCopii, "
+            "TVENIT, VenitAgr, VenitLAj, BUN1, Conturi, AjutIncl, AjutFam, StrS, StrNrS, BlocS, ScaraS, EtajS, AptS, "
+            "LocalitS, JudetS FROM Cereri WHERE NRC >= ? AND NRC <= ? ORDER BY rowid",
+            qor::store::Params{qor::store::Value(0), qor::store::Value(1000000000)});
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
 // Alternating runs, so that both see the same state of the machine.
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_Synthesis)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 }  // namespace
 
@@ -134,6 +148,8 @@ int main(int argc, char** argv) {
         std::printf("\nengine (bodies from values in memory): %.1f ms\nsynthesis report:                      %.1f ms\n"
                     "ratio: %.2fx (target <= 2x)\n",
                     engine, synthesis, synthesis / engine);
+        if (reporter.best.count("BM_Query"))
+            std::printf("of which the query:                     %.1f ms\n", reporter.best["BM_Query"]);
     }
     benchmark::Shutdown();
     return 0;
