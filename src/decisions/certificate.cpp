@@ -329,28 +329,28 @@ std::filesystem::path printCertificate(const FormsContext& ctx, long long idAdev
     rtf.AddReplace("[Primar]", a.primar);
     rtf.AddReplace("[Secretar]", a.secretar);
     rtf.AddReplace("[Operator]", a.operatorName);
-    if (c) {
-        rtf.AddReplace("[NrC]", c->text("NRC"));
-        rtf.AddReplace("[DataC]", dateText(c->date("DATAC")));
-        rtf.AddReplace("[Suma]", c->text("TAJUT"));
-        rtf.AddReplace("[NrPers]", std::to_string(c->integer("NrAdulti") + c->integer("NrCopii")));
-    }
-    if (!adults.empty()) {
-        const Row& h = adults[0];
-        const bool male = maleCnp(h.text("CNPA"));
-        rtf.AddReplace("[dl]", male ? "domnul" : "doamna");
-        rtf.AddReplace("[domiciliat]", male ? "domiciliat" : "domiciliata");
-        rtf.AddReplace("[NumeB]", fullName(h, "NUMEA", "PRENUMEA"));
-        rtf.AddReplace("[CNPB]", trim(h.text("CNPA")));
-        rtf.AddReplace("[ACTB]", trim(h.text("ACTA")));
-        rtf.AddReplace("[CISeriaB]", trim(h.text("CISeriaA")));
-        rtf.AddReplace("[CINrB]", trim(h.text("CINrA")));
-        rtf.AddReplace("[CIElibB]", trim(h.text("CIElibA")));
-        rtf.AddReplace("[CIDataB]", dateText(h.date("CIDataA")));
-        rtf.AddReplace("[LocalitB]", trim(h.text("LocalitA")));
-        rtf.AddReplace("[JudetB]", trim(h.text("JudetA")));
-        rtf.AddReplace("[Adresa]", address(h));
-    }
+    // A snapshot without its application row or without adults still fills
+    // every name (ten dots), so no placeholder is left in the document.
+    auto textOf = [](const std::optional<Row>& r, const char* f) { return r ? trim(r->text(f)) : std::string(); };
+    rtf.AddReplace("[NrC]", textOf(c, "NRC"));
+    rtf.AddReplace("[DataC]", c ? dateText(c->date("DATAC")) : std::string());
+    rtf.AddReplace("[Suma]", textOf(c, "TAJUT"));
+    rtf.AddReplace("[NrPers]", c ? std::to_string(c->integer("NrAdulti") + c->integer("NrCopii")) : std::string());
+    std::optional<Row> h;
+    if (!adults.empty()) h = adults[0];
+    const bool male = maleCnp(textOf(h, "CNPA"));
+    rtf.AddReplace("[dl]", male ? "domnul" : "doamna");
+    rtf.AddReplace("[domiciliat]", male ? "domiciliat" : "domiciliata");
+    rtf.AddReplace("[NumeB]", h ? fullName(*h, "NUMEA", "PRENUMEA") : std::string());
+    rtf.AddReplace("[CNPB]", textOf(h, "CNPA"));
+    rtf.AddReplace("[ACTB]", textOf(h, "ACTA"));
+    rtf.AddReplace("[CISeriaB]", textOf(h, "CISeriaA"));
+    rtf.AddReplace("[CINrB]", textOf(h, "CINrA"));
+    rtf.AddReplace("[CIElibB]", textOf(h, "CIElibA"));
+    rtf.AddReplace("[CIDataB]", h ? dateText(h->date("CIDataA")) : std::string());
+    rtf.AddReplace("[LocalitB]", textOf(h, "LocalitA"));
+    rtf.AddReplace("[JudetB]", textOf(h, "JudetA"));
+    rtf.AddReplace("[Adresa]", h ? address(*h) : std::string());
     CertificateTexts t = certificateTexts(ctx.store, idCere, *ref, tip, common, d->int32("TipAD"), d->integer("idOm"));
     rtf.AddReplace("[NumeCNPA]", t.memberLines);
     rtf.AddReplace("[CoAsigurat]", t.coAsigurat);

@@ -100,11 +100,10 @@ std::filesystem::path printOtherForm(const FormsContext& ctx, OtherForm form, lo
 
     auto h = ctx.store.queryOne("SELECT * FROM Adulti WHERE IDCERE = ? AND TipAD = 0 ORDER BY rowid LIMIT 1",
                                 Params{Value(idCere)});
-    if (h) {
-        for (const char* f : {"NumeA", "PrenumeA", "CNPA", "CISeriaA", "CINrA", "CIElibA"})
-            rtf.AddReplace("[" + std::string(f) + "]", trim(h->text(f)));
-        rtf.AddReplace("[CIDataA]", dateText(h->date("CIDataA")));
-    }
+    // Without a holder the names still get their ten dots.
+    for (const char* f : {"NumeA", "PrenumeA", "CNPA", "CISeriaA", "CINrA", "CIElibA"})
+        rtf.AddReplace("[" + std::string(f) + "]", h ? trim(h->text(f)) : std::string());
+    rtf.AddReplace("[CIDataA]", h ? dateText(h->date("CIDataA")) : std::string());
     std::vector<std::string> boxes = documentBoxes(h ? h->text("ACTA") : "");
     for (std::size_t i = 0; i < boxes.size(); ++i) rtf.AddReplace("[C" + std::to_string(i + 1) + "]", boxes[i]);
     for (const std::string& v : adultLines(ctx.store, idCere)) rtf.AddReplace("[Adulti]", v);

@@ -255,6 +255,20 @@ TEST_F(Certificates, AReprintShowsTheHouseholdFrozenAtItsDate) {
     EXPECT_NE(doc.find("de 512 lei lunar, pentru o familie de 3 persoane"), std::string::npos);
 }
 
+TEST_F(Certificates, ASnapshotWithoutMembersLeavesNoName) {
+    db->exec("DELETE FROM AdultiOld");
+    db->exec("DELETE FROM CopiiOld");
+    db->exec("DELETE FROM CereriOld");
+    db->exec("INSERT INTO Adeverinte (idAdev, idCere, Tip, TipA, TipAD, NrA, DataA, Nume, idOm) "
+             "VALUES (1, 1, 1, 1, 4, 3, '2025-01-05', 'Adeverinta comuna', 0)");
+    auto ctx = context();
+    auto p = printCertificate(ctx, 1);
+    ASSERT_FALSE(p.empty());
+    std::string doc = document(p);
+    for (const char* name : {"[NumeB]", "[CNPB]", "[Adresa]", "[NumeCNPA]", "[dl]"})
+        EXPECT_EQ(doc.find(name), std::string::npos) << name;
+}
+
 TEST_F(Certificates, PrintingFailures) {
     auto ctx = context();
     db->exec("INSERT INTO Adeverinte (idAdev, idCere, Tip, TipA, TipAD, NrA, DataA, Nume, idOm) "

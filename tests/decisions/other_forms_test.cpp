@@ -71,6 +71,13 @@ TEST_F(OtherForms, SecondPlanModelMarksThePassport) {
     EXPECT_NE(doc.find("telefon  0744123456 "), std::string::npos);
 }
 
+TEST_F(OtherForms, SecondPlanModelWithoutAHolderLeavesNoName) {
+    std::string doc = print(OtherForm::Plan2);
+    EXPECT_EQ(doc.find("[NumeA]"), std::string::npos);
+    EXPECT_EQ(doc.find("[CIDataA]"), std::string::npos);
+    EXPECT_EQ(count(doc, "[X]"), 0u);
+}
+
 TEST_F(OtherForms, DeclarationMarksOtherIncome) {
     std::string none = print(OtherForm::Anexa3);
     EXPECT_NE(none.find("[   ] realiz"), std::string::npos);
