@@ -308,9 +308,51 @@ def tichete():
                                         '0.8cm', '0.8cm', '0.8cm', '2.6cm', '1.9cm', '3.2cm', '2.5cm', '1.1cm',
                                         '1.7cm', '0.8cm'], rows, {5, 6}, 7, ('Q',))
 
+def plan(family):
+    # The header placeholders, the "TIPUL" row and one block per chapter: the
+    # chapter's name in column A on its first row, its further activities on
+    # rows whose column A is blank. The last chapter is a single row.
+    chapters = [('Informare si consiliere', ['Informarea familiei asupra drepturilor si obligatiilor',
+                                             'Consiliere sociala lunara']),
+                ('Promovarea unui stil de viata sanatos', ['Indrumare catre medicul de familie',
+                                                           'Campanii de informare'])]
+    if family:
+        chapters.append(('Educatie', ['Urmarirea frecventei scolare a copiilor', 'Legatura cu scoala']))
+    chapters += [('Facilitarea accesului pe piata muncii', ['Inscriere la AJOFM', 'Cursuri de calificare']),
+                 ('Facilitarea accesului la o locuinta', ['Sprijin pentru acte de proprietate']),
+                 ('Reteaua de suport (procurare acte de identitate)', ['Sprijin pentru acte de identitate',
+                                                                      'Legatura cu serviciul de evidenta']),
+                 ('Siguranta (monitorizare pers.aflata in dificultate)', ['Vizite periodice la domiciliu'])]
+    widths = ['6.0cm', '8.0cm', '3.5cm', '3.0cm']
+    rows = []
+    rows.append(cell('Plan de interventie' + (' - familia cu copii' if family else ' - adulti'), 'ti') + cell() * 3)
+    rows.append(cell('Data: [Azi]', 'it') + cell() * 3)
+    rows.append(cell('Beneficiar: [NumeS]') + cell('C.N.P.: [CNPS]') + cell() * 2)
+    rows.append(cell('Dispozitia nr.: [NrD]') + cell('Telefon: [TelS]') + cell() * 2)
+    rows.append(cell() * 4)
+    rows.append(cell('TIPUL', 'hd') + cell('Activitati', 'hd') + cell('Responsabil', 'hd') + cell('Termen', 'hd'))
+    for name, acts in chapters:
+        rows.append(cell(name, 'tb') + cell(acts[0], 'bx') + cell('Asistent social', 'bx') + cell('lunar', 'bx'))
+        if name.startswith('Siguranta'):
+            break
+        for a in acts[1:]:
+            rows.append(cell(style='bx') + cell(a, 'bx') + cell('Asistent social', 'bx') + cell('lunar', 'bx'))
+    rows.append(cell() * 4)
+    rows.append(cell() + cell('Intocmit: [Operator]') + cell() + cell('Beneficiar,'))
+    body = '   <table:table table:name="Plan">\n'
+    for i in range(4):
+        body += '    <table:table-column table:style-name="co%d"/>\n' % i
+    for r in rows:
+        body += '    <table:table-row>' + r + '</table:table-row>\n'
+    body += '   </table:table>\n'
+    return HEAD % {'orient': 'portrait', 'pw': '21cm', 'ph': '29.7cm', 'cols': col_styles(widths)} + body + TAIL
+
+
 here = os.path.dirname(os.path.abspath(__file__))
 open(os.path.join(here, 'EXPTABXLS.fods'), 'w', encoding='utf-8').write(exptab())
 open(os.path.join(here, 'Venit.fods'), 'w', encoding='utf-8').write(venit())
 for name, fn in (('STAT', stat), ('BORDEROUORE', borderou_ore), ('LISTAMEMBRI', lista_membri),
                  ('SCUTITI', scutiti), ('TICHETE', tichete)):
     open(os.path.join(here, name + '.fods'), 'w', encoding='utf-8').write(fn())
+open(os.path.join(here, 'PlanIntAdX.fods'), 'w', encoding='utf-8').write(plan(False))
+open(os.path.join(here, 'PlanIntFamX.fods'), 'w', encoding='utf-8').write(plan(True))

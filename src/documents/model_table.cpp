@@ -41,6 +41,23 @@ const std::vector<ModelEntry>& modelTable() {
         {"REFSUSPENDARE", "RefSuspendare.rtf", "Referate / Suspendare", "rtf/RefSuspendare.rtf"},
         {"REFPRELUNGIRE", "RefPrelungire.rtf", "Referate / Prelungire", "rtf/RefPrelungire.rtf"},
         {"REFINCETARE", "RefIncetare.rtf", "Referate / Incetare", "rtf/RefIncetare.rtf"},
+        {"ANEXA12", "Anexa12.rtf", "Anexa 12 - Cerere ajutor urgenta", "rtf/Anexa12.rtf"},
+        {"DECLARATIE", "ModelDeclaratie.rtf", "Anexa 3 - Declaratie pe propria raspundere - Venit",
+         "rtf/ModelDeclaratie.rtf"},
+        {"MODELANEXA5", "ModelAnexa5.rtf", "Anexa 5 - Declaratie pe propria raspundere - Modificari",
+         "rtf/ModelAnexa5.rtf"},
+        {"ADEVINDIV", "AdevIndiv.rtf", "Adeverinta / Individuala", "rtf/AdevIndiv.rtf"},
+        {"ADEVCOM", "AdevCom.rtf", "Adeverinta / Comuna", "rtf/AdevCom.rtf"},
+        {"NOTIFINDIV", "NotifIndiv.rtf", "Notificare Ore de munca / Individuala", "rtf/NotifIndiv.rtf"},
+        {"NOTIFCOM", "NotifCom.rtf", "Notificare Ore de munca / Comuna", "rtf/NotifCom.rtf"},
+        {"RAPSINTEZA", "RapSinteza.rtf", "Raport de Sinteza", "rtf/RapSinteza.rtf"},
+        {"PLANINTAD", "PlanIntAd.rtf", "Plan de Interventie / Adulti / format Word", "rtf/PlanIntAd.rtf"},
+        {"PLANINTFAM", "PlanIntFam.rtf", "Plan de Interventie / Familii cu copii / format Word",
+         "rtf/PlanIntFam.rtf"},
+        {"PLANINT2", "PlanInt2.rtf", "Plan de Interventie / Model 2", "rtf/PlanInt2.rtf"},
+        {"PLANINTADX", "PlanIntAdX.xls", "Plan de Interventie / Adulti / format Excel", "xls/PlanIntAdX.xls"},
+        {"PLANINTFAMX", "PlanIntFamX.xls", "Plan de Interventie / Familii cu copii / format Excel",
+         "xls/PlanIntFamX.xls"},
     };
     return table;
 }
