@@ -1,6 +1,7 @@
 #pragma once
-// What the record-screen actions of qorctl share (referat, fisa-teren): the
-// shared options, the scripted answers and the output lines.
+// What the record-screen actions of qorctl share (referat, fisa-teren, adev,
+// formular, sinteza): the shared options, the scripted answers and the output
+// lines.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -64,8 +65,10 @@ public:
                            : answer == kAnswerRenunt ? "Renunt"
                                                      : "OK";
         out_ << "mesaj\t" << caption << '\t' << kindTitle(kind) << '\t' << oneLine(text) << '\t' << name << '\n';
+        ++shown;
         return answer;
     }
+    int shown = 0;  // messages and questions shown so far
 
 private:
     std::ostream& out_;
@@ -127,6 +130,13 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> own;
     // The operator on sheets, and the author of change-log rows.
     std::string user() const { return operatorName ? *operatorName : thisWorkstation(); }
+    // The last value given for one of the command's own options.
+    std::optional<std::string> get(std::string_view name) const {
+        std::optional<std::string> v;
+        for (const auto& [k, val] : own)
+            if (k == name) v = val;
+        return v;
+    }
 };
 
 // Parses the options; ownOptions lists the command's own options taking a
@@ -196,6 +206,18 @@ inline void printLogSince(std::ostream& out, store::Store& s, long long after) {
     for (const store::Row& r :
          s.query("SELECT ACTIUNE FROM Log WHERE IDLOG > ? ORDER BY IDLOG", store::Params{store::Value(after)}))
         out << "istoric\t" << trim(r.text("ACTIUNE")) << '\n';
+}
+
+// A whole number argument; nullopt when it is not one.
+inline std::optional<long long> wholeNumber(std::string_view t) {
+    t = trimView(t);
+    if (t.empty() || t.size() > 18) return std::nullopt;
+    long long v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
 }
 
 // The data folder's model, written from the built-in copy when missing.

@@ -64,7 +64,9 @@ TEST(EditorRules, Visibility) {
         Form g = test::filledApplication();
         editorUserEdit(g, v.control, v.value);
         EXPECT_FALSE(editorIsHidden(g, v.shown)) << v.control;
-        if (*v.stillHidden) EXPECT_TRUE(editorIsHidden(g, v.stillHidden)) << v.control;
+        if (*v.stillHidden) {
+            EXPECT_TRUE(editorIsHidden(g, v.stillHidden)) << v.control;
+        }
     }
     Form g = test::filledApplication();
     editorUserEdit(g, "AjutCaldA", "X");  // its panel is hidden while AlteDreptA is NU

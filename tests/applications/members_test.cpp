@@ -196,15 +196,18 @@ TEST_P(AdultChecks, InOrder) {
     r.answers = c.answers;
     EXPECT_EQ(runAdultChecks(f, h.ctx(), r, r, r), c.passes);
     EXPECT_EQ(r.events, c.events);
-    if (c.name == std::string("AnotherAdultWorks"))
+    if (c.name == std::string("AnotherAdultWorks")) {
         EXPECT_EQ(r.texts[0], "\nAti ales deja pe POP RADU sa Presteze munca!");
+    }
     if (c.name == std::string("PensionerDa")) {
         EXPECT_EQ(f.get("AptMunca"), "");
         EXPECT_EQ(f.get("Scutit"), "DA");
         EXPECT_EQ(f.get("MotivScut"), "6");
         EXPECT_EQ(f.get("ScutPer"), "");
     }
-    if (c.name == std::string("PensionerEsc")) EXPECT_EQ(f.get("AptMunca"), "X");
+    if (c.name == std::string("PensionerEsc")) {
+        EXPECT_EQ(f.get("AptMunca"), "X");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AdultChecks, ::testing::ValuesIn(kAdults),
@@ -265,7 +268,9 @@ TEST(Duplicates, InsideTheApplication) {
         f.set("CNPA", x.cnp);
         test::Recorder r;
         EXPECT_EQ(runAdultChecks(f, h.ctx(), r, r, r), !x.refused) << x.cnp;
-        if (x.refused) EXPECT_EQ(r.texts.at(0), "\nAcest CNP mai exista la aceasta cerere!");
+        if (x.refused) {
+            EXPECT_EQ(r.texts.at(0), "\nAcest CNP mai exista la aceasta cerere!");
+        }
     }
     // Changing the adult itself is no duplicate; without a partner surname its code is free.
     Form f = adult();

@@ -116,7 +116,7 @@ TEST(ApplicationForm, FurtherChildrenFourToAPage) {
         SCOPED_TRACE(c.children);
         Household h("'', '', '', ''");
         for (int i = 1; i <= c.children; ++i) {
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "C%02d", i);
             h.child(100 + i, name);
         }

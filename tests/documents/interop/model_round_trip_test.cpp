@@ -157,9 +157,9 @@ protected:
         for (std::string_view name : builtinNames()) {
             const std::string_view* data = builtinData(name);
             if (!data || data->substr(0, 5) != "{\\rtf") continue;
-            models_->push_back({std::string(name), std::string(*data)});
+            models_->push_back({std::string(name), std::string(*data), true, true, {}});
         }
-        models_->push_back({"TabelOficiu", kTableModel});
+        models_->push_back({"TabelOficiu", kTableModel, true, true, {}});
         std::string files;
         for (const Model& m : *models_) {
             writeFile(d / "orig" / (m.name + ".rtf"), m.text);
@@ -241,8 +241,9 @@ TEST_F(ModelRoundTrip, SavedByLibreOfficeFillsTheSame) {
 
 TEST_F(ModelRoundTrip, TheCalculationSheetRepeatsItsDetailLines) {
     for (const Model& m : *models_)
-        if (m.name == "FisaCalcul")
+        if (m.name == "FisaCalcul") {
             for (const char* n : {"[DetCerere]", "[Deta]", "[Detb]"}) EXPECT_EQ(m.repeatable.count(n), 1u) << n;
+        }
 }
 
 TEST_F(ModelRoundTrip, RepeatedRowsOfTheTableModel) {
