@@ -88,8 +88,10 @@ struct Working {
         Register& r = reg();
         const fs::path w = r.demo.root() / "work";
         fs::create_directories(w);
-        r.store.createTable("Adulti0", w / "Adulti0.dbf", store::layoutOf("Adulti"), true);
-        r.store.createTable("Copii0", w / "Copii0.dbf", store::layoutOf("Copii"), true);
+        // Working copies, as the editor's session makes them: never synced.
+        r.store.createTable("Adulti0", w / "Adulti0.dbf", store::layoutOf("Adulti"), true,
+                            store::Durability::Scratch);
+        r.store.createTable("Copii0", w / "Copii0.dbf", store::layoutOf("Copii"), true, store::Durability::Scratch);
         host.adultsTable = "Adulti0";
         host.childrenTable = "Copii0";
         host.cnpA = "1800101123450";
