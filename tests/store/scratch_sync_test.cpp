@@ -99,19 +99,19 @@ TEST(ScratchSync, DataFolderTablesStillSync) {
     struct Case {
         const char* what;
         const char* sql;
+        bool synced;
     };
     const Case cases[] = {
-        {"one row", "INSERT INTO Adulti (IDAD, IDCERE, NUMEA) VALUES (1, 7, 'POPESCU')"},
-        {"several rows", "INSERT INTO Adulti (IDAD, IDCERE, NUMEA) VALUES (2, 7, 'POPA'), (3, 7, 'RADU')"},
-        {"in place", "UPDATE Adulti SET PRENUMEA = 'ION' WHERE IDAD = 1"},
-        {"copied from a scratch table", "INSERT INTO T (IDAD, IDCERE) VALUES (4, 7)"},
-        {"scratch to data folder", "INSERT INTO Adulti SELECT * FROM T"},
+        {"one row", "INSERT INTO Adulti (IDAD, IDCERE, NUMEA) VALUES (1, 7, 'POPESCU')", true},
+        {"several rows", "INSERT INTO Adulti (IDAD, IDCERE, NUMEA) VALUES (2, 7, 'POPA'), (3, 7, 'RADU')", true},
+        {"in place", "UPDATE Adulti SET PRENUMEA = 'ION' WHERE IDAD = 1", true},
+        {"scratch table", "INSERT INTO T (IDAD, IDCERE) VALUES (4, 7)", false},
+        {"scratch to data folder", "INSERT INTO Adulti SELECT * FROM T", true},
     };
     for (const Case& c : cases) {
         IoStats before = ioCounters();
         s.exec(c.sql);
-        const bool dataTable = std::string(c.sql).find("INTO Adulti") != std::string::npos;
-        if (dataTable) EXPECT_GT(syncsSince(before), 0) << c.what;
+        if (c.synced) EXPECT_GT(syncsSince(before), 0) << c.what;
         else EXPECT_EQ(syncsSince(before), 0) << c.what;
     }
     // A commit that writes a scratch table and a data-folder table keeps its
