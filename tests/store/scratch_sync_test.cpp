@@ -30,8 +30,8 @@ long long syncsSince(const IoStats& before) { return (ioCounters() - before).syn
 // journalled path), an update in place and a delete.
 const char* const kWork[] = {
     "INSERT INTO T (IDAD, IDCERE, NUMEA, PRENUMEA, CNPA) VALUES (1, 7, 'POPESCU', 'ION', '1800101123450')",
-    "INSERT INTO T (IDAD, IDCERE, NUMEA, PRENUMEA, CNPA) VALUES (2, 7, 'POPESCU', 'MARIA', '2820304123458'), "
-    "(3, 7, 'IONESCU', 'VASILE', '1600615123452')",
+    ("INSERT INTO T (IDAD, IDCERE, NUMEA, PRENUMEA, CNPA) VALUES (2, 7, 'POPESCU', 'MARIA', '2820304123458'), "
+     "(3, 7, 'IONESCU', 'VASILE', '1600615123452')"),
     "UPDATE T SET PRENUMEA = 'ŞTEFAN', VENITA = 1250 WHERE IDAD = 1",
     "UPDATE T SET NUMEA = 'POPA' WHERE IDCERE = 7",
     "DELETE FROM T WHERE IDAD = 2",
