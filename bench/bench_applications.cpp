@@ -10,6 +10,7 @@
 //   member floor: the two duplicate-code queries (adult, child) run bare;
 //   member:       one adult and one child through every check and written to
 //                 the working copy. Target <= 1.5x.
+//   counters:     the two synced counter writes of that save, shown apart.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -88,8 +89,10 @@ struct Working {
         Register& r = reg();
         const fs::path w = r.demo.root() / "work";
         fs::create_directories(w);
-        r.store.createTable("Adulti0", w / "Adulti0.dbf", store::layoutOf("Adulti"), true);
-        r.store.createTable("Copii0", w / "Copii0.dbf", store::layoutOf("Copii"), true);
+        // Working copies, as the editor's session makes them: never synced.
+        r.store.createTable("Adulti0", w / "Adulti0.dbf", store::layoutOf("Adulti"), true,
+                            store::Durability::Scratch);
+        r.store.createTable("Copii0", w / "Copii0.dbf", store::layoutOf("Copii"), true, store::Durability::Scratch);
         host.adultsTable = "Adulti0";
         host.childrenTable = "Copii0";
         host.cnpA = "1800101123450";
@@ -141,10 +144,23 @@ void BM_Member(benchmark::State& state) {
     }
 }
 
+// The two synced counter writes a save of an adult and a child makes
+// (QOR.set, shared with every other user): part of BM_Member, shown apart.
+void BM_Counters(benchmark::State& state) {
+    Register& r = reg();
+    for (auto _ : state) {
+        std::string a = r.settings.nextIdText("IDAD");
+        std::string c = r.settings.nextIdText("IDCOP");
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(c);
+    }
+}
+
 BENCHMARK(BM_OpenFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_MemberFloor)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
 BENCHMARK(BM_Member)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_Counters)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
 
 // Keeps the best CPU time too: on a shared machine the wall clock also
 // counts the waits for the disk's syncs and for the processor.
@@ -177,6 +193,11 @@ int main(int argc, char** argv) {
         std::printf("adult + child saved / two duplicate queries:  %.2fx wall, %.2fx CPU (target <= 1.5x)\n",
                     reporter.best["BM_Member"] / reporter.best["BM_MemberFloor"],
                     reporter.cpu["BM_Member"] / reporter.cpu["BM_MemberFloor"]);
+    if (reporter.has("BM_MemberFloor", "BM_Counters") && reporter.has("BM_Member", "BM_Counters"))
+        std::printf("  of which the two synced counter writes:     %.2fx wall, %.2fx CPU; the rest %.2fx wall\n",
+                    reporter.best["BM_Counters"] / reporter.best["BM_MemberFloor"],
+                    reporter.cpu["BM_Counters"] / reporter.cpu["BM_MemberFloor"],
+                    (reporter.best["BM_Member"] - reporter.best["BM_Counters"]) / reporter.best["BM_MemberFloor"]);
     benchmark::Shutdown();
     return 0;
 }

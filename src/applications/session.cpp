@@ -58,13 +58,14 @@ void EditorSession::createTables() {
     // The adults' name must be taken before the children's is chosen.
     adultsTable_ = adultsFile_.stem().string();
     try {
-        store_.createTable(adultsTable_, adultsFile_, store::layoutOf("Adulti"), true);
+        store_.createTable(adultsTable_, adultsFile_, store::layoutOf("Adulti"), true, store::Durability::Scratch);
         childrenFile_ = TempFileName(programDir_, "Copii", ".dbf");
         if (childrenFile_.empty())
             throw OpenError("Nu exista un nume liber pentru tabela Copii in " + documentsFolder(programDir_).string() +
                             ".");
         childrenTable_ = childrenFile_.stem().string();
-        store_.createTable(childrenTable_, childrenFile_, store::layoutOf("Copii"), true);
+        store_.createTable(childrenTable_, childrenFile_, store::layoutOf("Copii"), true,
+                           store::Durability::Scratch);
     } catch (const OpenError&) {
         throw;
     } catch (const std::exception& e) {

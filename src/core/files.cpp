@@ -71,7 +71,7 @@ std::string readWholeFile(const fs::path& p) {
     }
 }
 
-void writeFileAtomic(const fs::path& p, std::string_view bytes) {
+void writeFileAtomic(const fs::path& p, std::string_view bytes, bool sync) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     fs::path dir = p.parent_path();
     fs::path tmp;
@@ -91,7 +91,8 @@ void writeFileAtomic(const fs::path& p, std::string_view bytes) {
     if (::stat(p.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
     try {
         writeAll(fd, bytes, tmp);
-        if (::fsync(fd) != 0) throw FileError("Nu se poate salva fisierul " + p.string() + ": " + errnoText());
+        if (sync && ::fsync(fd) != 0)
+            throw FileError("Nu se poate salva fisierul " + p.string() + ": " + errnoText());
     } catch (...) {
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -103,7 +104,7 @@ void writeFileAtomic(const fs::path& p, std::string_view bytes) {
         ::unlink(tmp.c_str());
         throw FileError("Nu se poate inlocui fisierul " + p.string() + ": " + why);
     }
-    syncDir(dir);
+    if (sync) syncDir(dir);
 }
 
 bool ofdLock(int fd, long long start, long long length, bool exclusive, bool wait) {

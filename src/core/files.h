@@ -14,8 +14,10 @@ struct FileError : std::runtime_error {
 
 std::string readWholeFile(const std::filesystem::path& p);  // throws FileError
 // Writes a temporary file beside p, syncs it, and renames it over p; p is
-// never left half-written. Throws FileError.
-void writeFileAtomic(const std::filesystem::path& p, std::string_view bytes);
+// never left half-written. Throws FileError. With sync false the file and
+// its folder are not synced (a throw-away file: a crash may lose it, an
+// error still leaves p as it was).
+void writeFileAtomic(const std::filesystem::path& p, std::string_view bytes, bool sync = true);
 
 // An open-file-description lock (F_OFD_SETLK) on a byte range. Such locks
 // belong to the descriptor, not the process, so two descriptors in one

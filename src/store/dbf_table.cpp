@@ -473,13 +473,14 @@ void DbfFile::unlockOpen() const {
     ofdUnlock(fd_, kOpenByte, 1);
 }
 
-void DbfFile::create(const fs::path& p, const FieldList& fields, bool replace) {
+void DbfFile::create(const fs::path& p, const FieldList& fields, bool replace, bool sync) {
     if (!replace && fs::exists(p)) throw StoreError("Tabela " + p.string() + " exista deja");
     std::string bytes = buildHeader(fields, 0);
     bytes.push_back(0x1A);
     makeFolder(p.parent_path());
     try {
-        writeFileAtomic(p, bytes);
+        writeFileAtomic(p, bytes, sync);
+        if (sync) io::countSyncs(2);  // the file and its folder
     } catch (const FileError& e) {
         throw StoreError(e.what());
     }

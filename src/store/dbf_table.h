@@ -96,7 +96,8 @@ public:
     // Writes a new empty table (by temporary file and rename), creating its
     // folder when missing; refuses to replace an existing file unless
     // replace is true.
-    static void create(const std::filesystem::path& p, const FieldList& fields, bool replace = false);
+    // With sync false neither the file nor its folder is synced (a scratch table).
+    static void create(const std::filesystem::path& p, const FieldList& fields, bool replace = false, bool sync = true);
     // Writes a whole table at once (temporary file and rename, the folder
     // created when missing): the given records (values in field order), none
     // deleted.

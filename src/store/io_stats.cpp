@@ -58,6 +58,7 @@ int close(int fd) {
 
 int fdatasync(int fd) {
     ++ioCounters().calls;
+    ++ioCounters().syncs;
     return ::fdatasync(fd);
 }
 
@@ -67,6 +68,8 @@ int ftruncate(int fd, std::uint64_t size) {
 }
 
 void count() { ++ioCounters().calls; }
+
+void countSyncs(int n) { ioCounters().syncs += n; }
 
 }  // namespace io
 }  // namespace qor::store

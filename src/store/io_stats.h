@@ -20,10 +20,14 @@ struct IoStats {
     long long bytesRead = 0;
     long long writes = 0;        // of which writes
     long long bytesWritten = 0;
+    // Syncs asked of the disk (fsync, fdatasync), the journal's and those
+    // of a new table's file and folder included; not part of `calls`'s
+    // figure for those.
+    long long syncs = 0;
 
     IoStats operator-(const IoStats& o) const {
         return {calls - o.calls, reads - o.reads, bytesRead - o.bytesRead, writes - o.writes,
-                bytesWritten - o.bytesWritten};
+                bytesWritten - o.bytesWritten, syncs - o.syncs};
     }
     IoStats& operator+=(const IoStats& o) {
         calls += o.calls;
@@ -31,6 +35,7 @@ struct IoStats {
         bytesRead += o.bytesRead;
         writes += o.writes;
         bytesWritten += o.bytesWritten;
+        syncs += o.syncs;
         return *this;
     }
     bool operator==(const IoStats&) const = default;
@@ -55,6 +60,8 @@ int fdatasync(int fd);
 int ftruncate(int fd, std::uint64_t size);
 // Any other call (a lock, a rename): counted only.
 void count();
+// Syncs made outside the wrappers: added to `syncs` only.
+void countSyncs(int n);
 }  // namespace io
 
 }  // namespace qor::store

@@ -10,6 +10,7 @@
 
 #include "core/files.h"
 #include "store/dbf_table.h"
+#include "store/io_stats.h"
 
 namespace qor::store {
 
@@ -122,7 +123,7 @@ bool decode(const std::string& s, std::vector<JournalTable>& out) {
     return pos == body;
 }
 
-void playBack(const std::vector<JournalTable>& tables) {
+void playBack(const std::vector<JournalTable>& tables, bool sync = true) {
     for (const auto& t : tables) {
         int fd = ::open(t.path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) continue;  // the table is gone: nothing to restore
@@ -132,7 +133,7 @@ void playBack(const std::vector<JournalTable>& tables) {
         if (::ftruncate(fd, static_cast<off_t>(t.originalSize)) != 0) {
             // a failure here leaves bytes beyond the count, which readers ignore
         }
-        ::fdatasync(fd);
+        if (sync) ::fdatasync(fd);
         ofdUnlock(fd, kWriteByte, 1);
         ::close(fd);
     }
@@ -153,7 +154,9 @@ void namedCrashPoint(const char* name) {
     if (env && std::strcmp(env, name) == 0) ::_exit(86);
 }
 
-Journal::Journal(const fs::path& dir, std::vector<JournalTable> tables) : dir_(dir), tables_(std::move(tables)) {
+Journal::Journal(const fs::path& dir, std::vector<JournalTable> tables, bool durable)
+    : dir_(dir), tables_(std::move(tables)), durable_(durable) {
+    if (!durable_) return;
     // Written under a temporary name, locked, and renamed into place: a
     // journal visible under its real name is whole and its owner's lock is on it.
     std::random_device rd;
@@ -176,6 +179,7 @@ Journal::Journal(const fs::path& dir, std::vector<JournalTable> tables) : dir_(d
         if (::rename(tmp.c_str(), path_.c_str()) != 0)
             throw StoreError("Nu se poate crea jurnalul tranzactiei in " + dir.string());
         syncDir(dir);
+        io::countSyncs(2);
     } catch (...) {
         ::unlink(tmp.c_str());
         ::unlink(path_.c_str());
@@ -193,12 +197,13 @@ void Journal::finish() {
     if (fd_ < 0) return;
     ::unlink(path_.c_str());
     syncDir(dir_);
+    io::countSyncs(1);
     ::close(fd_);
     fd_ = -1;
 }
 
 void Journal::rollbackNow() {
-    playBack(tables_);
+    playBack(tables_, durable_);
     finish();
 }
 

@@ -22,10 +22,12 @@ struct JournalTable {
 };
 
 // Writes, syncs and keeps locked a journal file in dir; the lock tells other
-// processes that its owner is alive.
+// processes that its owner is alive. A journal that is not durable (a commit
+// to scratch tables only) is kept in memory: no file, no sync; it can still
+// undo a failed commit in this process.
 class Journal {
 public:
-    Journal(const std::filesystem::path& dir, std::vector<JournalTable> tables);
+    Journal(const std::filesystem::path& dir, std::vector<JournalTable> tables, bool durable = true);
     ~Journal();  // removes the file (the commit point when called after the changes)
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
@@ -39,6 +41,7 @@ private:
     std::filesystem::path dir_;
     std::vector<JournalTable> tables_;
     int fd_ = -1;
+    bool durable_ = true;
 };
 
 // Plays back and removes every journal of dir whose owner is gone. Returns

@@ -105,12 +105,13 @@ long long Store::changes() const { return d_->lastChanges; }
 
 bool Store::inTransaction() const { return d_->txn; }
 
-void Store::attach(std::string_view name, const fs::path& file) {
+void Store::attach(std::string_view name, const fs::path& file, Durability durability) {
     if (name.empty()) throw StoreError("Numele tabelei lipseste");
     if (d_->txn) throw StoreError("O tabela nu poate fi atasata in timpul unei tranzactii");
     if (!fs::exists(file)) throw StoreError("Tabela " + file.string() + " nu exista");
     d_->registerTable(std::string(name), file, true);
     Table& t = d_->get(name);
+    t.unsynced = durability == Durability::Scratch;
     if (!t.brokenMessage.empty()) {
         std::string m = t.brokenMessage;
         d_->tables.erase(Impl::keyOf(name));
@@ -142,13 +143,14 @@ FieldList Store::fieldsOf(std::string_view table) const {
 
 bool Store::hasTable(std::string_view table) const { return d_->find(table) != nullptr; }
 
-void Store::createTable(std::string_view name, const fs::path& file, const FieldList& fields, bool replace) {
+void Store::createTable(std::string_view name, const fs::path& file, const FieldList& fields, bool replace,
+                        Durability durability) {
     if (Table* t = d_->find(name); t && replace && t->file) {
         if (!t->pending.empty()) throw StoreError("Tabela " + t->name + " are modificari nesalvate");
         t->file.reset();
     }
-    DbfFile::create(file, fields, replace);
-    attach(name, file);
+    DbfFile::create(file, fields, replace, durability == Durability::Synced);
+    attach(name, file, durability);
 }
 
 void Store::createTable(std::string_view name, const FieldList& fields) {

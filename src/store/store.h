@@ -46,6 +46,10 @@ namespace qor::store {
 
 class Store;
 
+// Whether writes to an attached table are synced to disk: every data-folder
+// table is; a scratch table (a working copy in a temporary folder) may opt out.
+enum class Durability { Synced, Scratch };
+
 // An exclusive open of one table; released on destruction. While it is held
 // no other process can use the table (its statements fail with a clear
 // error) and this Store can restructure or pack it.
@@ -102,8 +106,12 @@ public:
 
     // ---- tables
     // Makes a table file anywhere reachable under name (a scratch table). An
-    // attached name hides a data-folder table of the same name.
-    void attach(std::string_view name, const std::filesystem::path& file);
+    // attached name hides a data-folder table of the same name. A Scratch
+    // table is written whole and under its locks like any other, but never
+    // synced to disk (its file, its creation, a journal of a commit that
+    // writes only such tables): a crash may lose it, which is fine for a
+    // working copy thrown away anyway.
+    void attach(std::string_view name, const std::filesystem::path& file, Durability durability = Durability::Synced);
     void detach(std::string_view name);
     // The file behind a table name; throws StoreError when unknown.
     std::filesystem::path fileOf(std::string_view table) const;
@@ -116,7 +124,7 @@ public:
     // Creates the file and makes it reachable under name (attach); refuses to
     // replace an existing file unless replace is true.
     void createTable(std::string_view name, const std::filesystem::path& file, const FieldList& fields,
-                     bool replace = false);
+                     bool replace = false, Durability durability = Durability::Synced);
     // Creates a table of the data folder, in the file "<name>.dbf".
     void createTable(std::string_view name, const FieldList& fields);
 

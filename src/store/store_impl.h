@@ -84,6 +84,7 @@ struct Table {
     std::string name;  // as registered
     fs::path path;
     bool attached = false;
+    bool unsynced = false;      // an attached scratch table: written, never synced
     std::optional<DbfFile> file;
     dev_t fileDev = 0;          // identity of the open file
     ino_t fileIno = 0;

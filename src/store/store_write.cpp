@@ -188,7 +188,9 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
             }
             jt.push_back(std::move(j));
         }
-        journal.emplace(dir, std::move(jt));
+        // Scratch tables alone need it only to undo a failed commit here.
+        const bool durable = std::any_of(ws.begin(), ws.end(), [](const TableWrite& w) { return !w.t->unsynced; });
+        journal.emplace(dir, std::move(jt), durable);
     }
     resetCrashPoints();
     crashPoint();
@@ -218,7 +220,7 @@ void Store::Impl::applyPending(const std::vector<Table*>& changed) {
             }
             f.writeCount(count, w.h.generation + (inPlace ? 1 : 0));
             crashPoint();
-            f.sync();
+            if (!w.t->unsynced) f.sync();
         }
         crashPoint();
     } catch (...) {
