@@ -71,8 +71,8 @@ void openWorkingCopy(store::Store& st, const fs::path& dir, long long idCere) {
     const bool fresh = !fs::exists(a, ec) || !fs::exists(c, ec);
     fs::create_directories(dir, ec);
     if (fresh) {
-        st.createTable("Adulti0", a, store::layoutOf("Adulti"), true);
-        st.createTable("Copii0", c, store::layoutOf("Copii"), true);
+        st.createTable("Adulti0", a, store::layoutOf("Adulti"), true, store::Durability::Scratch);
+        st.createTable("Copii0", c, store::layoutOf("Copii"), true, store::Durability::Scratch);
         if (idCere >= 0) {
             std::string ac, cc;
             for (const auto& f : store::layoutOf("Adulti")) ac += (ac.empty() ? "" : ", ") + f.name;
@@ -83,8 +83,8 @@ void openWorkingCopy(store::Store& st, const fs::path& dir, long long idCere) {
                     {store::Value(idCere)});
         }
     } else {
-        st.attach("Adulti0", a);
-        st.attach("Copii0", c);
+        st.attach("Adulti0", a, store::Durability::Scratch);
+        st.attach("Copii0", c, store::Durability::Scratch);
     }
 }
 
