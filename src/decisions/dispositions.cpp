@@ -173,7 +173,13 @@ struct LiveApplication {
 void record(store::Store& store, const Settings& settings, const DispositionForm& form,
             const std::vector<long long>& requested, long long currentIdCere, long long firstId, Progress& progress,
             const Author& author, Recording& out) {
-    // The deciding reads, inside the transaction.
+    // The deciding reads, inside the transaction, after claiming the rows:
+    // rows this transaction changes are checked at commit against what was
+    // read, so a change made meanwhile by another workstation fails it.
+    forChunks(requested, [&](std::size_t first, std::size_t n) {
+        store.exec("UPDATE Cereri SET idDisp = idDisp WHERE IDCERE IN (" + placeholders(n) + ")",
+                   idParams(requested, first, n));
+    });
     std::vector<LiveApplication> apps;
     apps.reserve(requested.size());
     forChunks(requested, [&](std::size_t first, std::size_t n) {
@@ -412,7 +418,15 @@ bool deleteDisposition(store::Store& store, const Settings& settings, long long 
 
     try {
         store::inTransaction(store, [&] {
-            // Read again inside the transaction: what is undone is what is there now.
+            // Read again inside the transaction, after claiming the rows, so
+            // that what is undone is what is there, and a change made
+            // meanwhile by another workstation fails the commit.
+            std::vector<long long> claim;
+            for (const Member& m : groupMembers(store, nrD, dataD, comuna)) claim.push_back(m.idCere);
+            forChunks(claim, [&](std::size_t first, std::size_t n) {
+                store.exec("UPDATE Cereri SET idDisp = idDisp WHERE IDCERE IN (" + placeholders(n) + ")",
+                           idParams(claim, first, n));
+            });
             std::vector<Member> members = groupMembers(store, nrD, dataD, comuna);
             progress.start("Stergere Dispozitie...", static_cast<int>(members.size()));
             std::vector<long long> apps, disps;
