@@ -62,10 +62,10 @@ def signatures():
         para("Prezenta dispoziţie se comunică Agenţiei Judeţene pentru Plăţi şi Inspecţie Socială [Judet], "
              "compartimentului de asistenţă socială şi persoanelor interesate, prin grija secretarului general "
              "al unităţii administrativ-teritoriale [Localit]."),
-        r"\pard\plain\ql\sb360\sa0\tx6237\f0\fs24\lang1048 {\b PRIMAR,}\tab {\b " +
+        r"\pard\plain\ql\sb360\sa0\tx5400\f0\fs24\lang1048 {\b PRIMAR,}\tab {\b " +
         esc("Contrasemnează pentru legalitate,") + r"}\par",
-        r"\pard\plain\ql\sa0\tx6237\f0\fs24\lang1048 [Primar]\tab " + esc("SECRETAR GENERAL,") + r"\par",
-        r"\pard\plain\ql\sa0\tx6237\f0\fs24\lang1048 \tab [Secretar]\par",
+        r"\pard\plain\ql\sa0\tx5400\f0\fs24\lang1048 [Primar]\tab " + esc("SECRETAR GENERAL,") + r"\par",
+        r"\pard\plain\ql\sa0\tx5400\f0\fs24\lang1048 \tab [Secretar]\par",
     ]
 
 
@@ -77,7 +77,7 @@ def title(what):
 
 
 def legal():
-    return para("Primarul [TipLoc], judeţul [Judet], având în vedere prevederile Legii nr. 196/2016 privind "
+    return para("Primarul, pentru [TipLoc], judeţul [Judet], având în vedere prevederile Legii nr. 196/2016 privind "
                 "venitul minim de incluziune, cu modificările şi completările ulterioare, şi ale Normelor "
                 "metodologice de aplicare aprobate prin H.G. nr. 1154/2022, în temeiul art. 155 alin. (1) lit. d) "
                 "şi art. 196 alin. (1) lit. b) din Codul administrativ,")
