@@ -1,11 +1,15 @@
 #include "decisions/disposition_print.h"
 
+#include <algorithm>
+#include <fstream>
 #include <set>
+#include <unordered_map>
 #include <system_error>
 
 #include "admin/admin_values.h"
 #include "calc/parameters.h"
 #include "checks/cnp.h"
+#include "core/cp1250.h"
 #include "core/files.h"
 #include "core/messages.h"
 #include "core/opener.h"
@@ -41,7 +45,46 @@ constexpr std::string_view kModels[8][2] = {
 
 std::string dateText(const std::optional<Date>& d) { return d ? formatDate(*d) : std::string(); }
 
-void addOffice(TRTFReplace& rtf, const AdminValues& a) {
+// Names and values kept for filling lines by the names they hold.
+class NameIndex {
+public:
+    void AddReplace(std::string_view name, std::string_view value) {
+        std::string n = utf8ToCp1250(name);
+        index_.emplace(asciiLower(n), names_.size());
+        names_.push_back(std::move(n));
+        values_.push_back(TRTFReplace::escapeValue(value));
+    }
+    // One body line filled as the engine fills it, with the names it holds,
+    // in the order they were added.
+    std::string fill(const std::string& line) {
+        picked_.clear();
+        for (std::size_t open = line.find('['); open != std::string::npos; open = line.find('[', open + 1)) {
+            std::size_t close = line.find(']', open);
+            if (close == std::string::npos) break;
+            auto it = index_.find(asciiLower(std::string_view(line).substr(open, close - open + 1)));
+            if (it != index_.end()) picked_.push_back(it->second);
+        }
+        if (picked_.empty()) return line;
+        std::sort(picked_.begin(), picked_.end());
+        picked_.erase(std::unique(picked_.begin(), picked_.end()), picked_.end());
+        std::vector<std::string> n, v;
+        for (std::size_t i : picked_) {
+            n.push_back(names_[i]);
+            v.push_back(values_[i]);
+        }
+        std::string out = TRTFReplace::fillBody({line}, n, v);
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    }
+
+private:
+    std::vector<std::string> names_, values_;
+    std::unordered_map<std::string, std::size_t> index_;
+    std::vector<std::size_t> picked_;
+};
+
+template <class Target>
+void addOffice(Target& rtf, const AdminValues& a) {
     rtf.AddReplace("[JUDET]", a.judetName());
     rtf.AddReplace("[TIPLOC]", a.unitate);
     rtf.AddReplace("[Localit]", a.localitate);
@@ -189,29 +232,34 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
              group))
         working.insert(r.integer("idDisp"));
 
+    // The kind's model, its [N*] row repeated once per application, becomes
+    // the copy that is read.
     std::error_code ec;
-    fs::copy_file(out.model, req.commonCopy, fs::copy_options::overwrite_existing, ec);
-    if (ec) return cannotRead();
+    std::string modelText;
+    try {
+        modelText = readWholeFile(out.model);
+    } catch (const std::exception&) {
+        return cannotRead();
+    }
     const int n = static_cast<int>(rows.size());
-    if (!RepeatRow(req.commonCopy, "[N*]", n > 0 ? n - 1 : 0)) {
-        fs::remove(req.commonCopy, ec);
+    std::optional<std::string> repeated = repeatRowText(modelText, "[N*]", n > 0 ? n - 1 : 0);
+    if (!repeated) {
         messages.ask(kCaption, "\nModelul " + shownName + " nu are randul de tabel cu [N*]!", MessageKind::Error,
                      kButtonOk);
         return std::nullopt;
     }
-    rtf.RTFSursa = req.commonCopy;
-    if (!rtf.StartDoc()) return cannotRead();
-    addOffice(rtf, admin);
+    NameIndex names;
+    addOffice(names, admin);
     const Row* first = rows.empty() ? nullptr : &rows[0];
-    rtf.AddReplace("[NrD]", first ? first->text("NrD") : disp->text("NrD"));
-    rtf.AddReplace("[DataD]", dateText(first ? first->date("DataD") : disp->date("DataD")));
-    rtf.AddReplace("[DataStart]", dateText(first ? first->date("DataStart") : disp->date("DataStart")));
-    rtf.AddReplace("[NrTit]", std::to_string(n));
+    names.AddReplace("[NrD]", first ? first->text("NrD") : disp->text("NrD"));
+    names.AddReplace("[DataD]", dateText(first ? first->date("DataD") : disp->date("DataD")));
+    names.AddReplace("[DataStart]", dateText(first ? first->date("DataStart") : disp->date("DataStart")));
+    names.AddReplace("[NrTit]", std::to_string(n));
     for (int i = 0; i < n; ++i) {
         const Row& r = rows[static_cast<std::size_t>(i)];
         const std::string k = std::to_string(i + 1);
         auto add = [&](std::string_view name, const std::string& value) {
-            rtf.AddReplace("[" + std::string(name) + k + "]", value);
+            names.AddReplace("[" + std::string(name) + k + "]", value);
         };
         const std::string motiv = trim(r.text("Motiv"));
         const auto dataStart = r.date("DataStart");
@@ -241,6 +289,29 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
             add("CNPOld", trim(r.text("CNPSOLD")));
         }
     }
+    // The copy's body is filled line by line with the names each line holds
+    // (the same bytes as filling it with every name at once, without
+    // scanning every line for every row's names), then written out by the
+    // engine like any model.
+    {
+        TRTFReplace::Split split = TRTFReplace::splitModel(*repeated);
+        if (!split.ok) return cannotRead();
+        std::string filled = std::move(split.header);
+        for (std::size_t i = 0; i < split.body.size(); ++i) {
+            filled += names.fill(split.body[i]);
+            if (i + 1 == split.body.size()) filled += "}";
+            filled += "\r\n";
+        }
+        std::ofstream copy(req.commonCopy, std::ios::binary | std::ios::trunc);
+        copy.write(filled.data(), static_cast<std::streamsize>(filled.size()));
+        copy.close();
+        if (!copy) {
+            fs::remove(req.commonCopy, ec);
+            return cannotRead();
+        }
+    }
+    rtf.RTFSursa = req.commonCopy;
+    if (!rtf.StartDoc()) return cannotRead();
     rtf.AppendBody();
     rtf.EndDoc();
     out.rows = n;
