@@ -83,6 +83,20 @@ private:
     std::vector<std::size_t> picked_;
 };
 
+// The model's text with its body filled line by line; nothing when it has
+// no body.
+std::optional<std::string> fillModelText(std::string_view text, NameIndex& names) {
+    TRTFReplace::Split split = TRTFReplace::splitModel(text);
+    if (!split.ok) return std::nullopt;
+    std::string filled = std::move(split.header);
+    for (std::size_t i = 0; i < split.body.size(); ++i) {
+        filled += names.fill(split.body[i]);
+        if (i + 1 == split.body.size()) filled += "}";
+        filled += "\r\n";
+    }
+    return filled;
+}
+
 template <class Target>
 void addOffice(Target& rtf, const AdminValues& a) {
     rtf.AddReplace("[JUDET]", a.judetName());
@@ -294,16 +308,10 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
     // scanning every line for every row's names), then written out by the
     // engine like any model.
     {
-        TRTFReplace::Split split = TRTFReplace::splitModel(*repeated);
-        if (!split.ok) return cannotRead();
-        std::string filled = std::move(split.header);
-        for (std::size_t i = 0; i < split.body.size(); ++i) {
-            filled += names.fill(split.body[i]);
-            if (i + 1 == split.body.size()) filled += "}";
-            filled += "\r\n";
-        }
+        std::optional<std::string> filled = fillModelText(*repeated, names);
+        if (!filled) return cannotRead();
         std::ofstream copy(req.commonCopy, std::ios::binary | std::ios::trunc);
-        copy.write(filled.data(), static_cast<std::streamsize>(filled.size()));
+        copy.write(filled->data(), static_cast<std::streamsize>(filled->size()));
         copy.close();
         if (!copy) {
             fs::remove(req.commonCopy, ec);
@@ -316,6 +324,15 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
     rtf.EndDoc();
     out.rows = n;
     return out;
+}
+
+std::optional<std::string> fillCommonModel(std::string_view model, int rows,
+                                           const std::vector<std::pair<std::string, std::string>>& names) {
+    std::optional<std::string> repeated = repeatRowText(model, "[N*]", rows > 0 ? rows - 1 : 0);
+    if (!repeated) return std::nullopt;
+    NameIndex index;
+    for (const auto& [name, value] : names) index.AddReplace(name, value);
+    return fillModelText(*repeated, index);
 }
 
 fs::path listDisposition(store::Store& store, const AdminValues& admin, long long idDisp, const fs::path& dataDir,

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qor {
 struct AdminValues;
@@ -45,6 +47,14 @@ struct Printed {
 // nothing; no document is left.
 std::optional<Printed> printDisposition(store::Store& store, const AdminValues& admin, const PrintRequest& request,
                                         Messages& messages);
+
+// A common model's text with its [N*] row repeated for `rows` rows and its
+// body filled with the names (UTF-8 name, value), each line with the names it
+// holds: read by the engine with no further names, it gives the same
+// document as the engine filling every name at once. Nothing when the row
+// or the body is not found.
+std::optional<std::string> fillCommonModel(std::string_view model, int rows,
+                                           const std::vector<std::pair<std::string, std::string>>& names);
 
 // What the "Listeaza Dispozitie" button does: the document as Disp<n>.rtf
 // (and the common copy as DispC<n>.rtf) in programDir's documents folder,

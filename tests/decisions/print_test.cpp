@@ -9,6 +9,9 @@
 #include "decisions/disposition_print.h"
 #include "decisions_fixture.h"
 #include "documents/model_files.h"
+#include "documents/model_table.h"
+#include "documents/repeat_row.h"
+#include "documents/rtf_replace.h"
 
 namespace qor::decisions {
 namespace {
@@ -257,6 +260,53 @@ TEST_F(Printing, ListingWritesDispNAndOpensIt) {
     EXPECT_EQ(p.filename(), "Disp0.rtf");
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], p);
+}
+
+}  // namespace
+}  // namespace qor::decisions
+
+namespace qor::decisions {
+namespace {
+
+// Filling the repeated row line by line gives the bytes of the engine filling
+// every name at once.
+TEST(CommonFill, SameBytesAsTheEngineWithEveryName) {
+    qor::test::TempDir dir;
+    for (std::string_view model : {"DAprobC", "DRespC", "DModifC", "DMENTC", "DSuspendareC", "DPrelungireC"}) {
+        const std::string_view* text = builtinData(model);
+        ASSERT_TRUE(text) << model;
+        std::vector<std::pair<std::string, std::string>> names = {
+            {"[JUDET]", "Cluj"}, {"[TIPLOC]", "Primăria {Feleacu}"}, {"[NrD]", "12"}, {"[DataD]", "15.03.2024"},
+            {"[DataStart]", ""}, {"[NrTit]", "3"}};
+        const char* fields[] = {"N", "NUME", "CNP", "NrD", "DataD", "AjIn0", "AjFam0", "NrC", "AjIn", "AjFam",
+                                "Luna", "Motiv", "Ore", "Mot1", "Mot2", "Mot3", "Mot4", "NumeOld", "CNPOld"};
+        for (int r = 1; r <= 3; ++r)
+            for (const char* f : fields)
+                names.push_back({"[" + std::string(f) + std::to_string(r) + "]",
+                                 r == 2 ? std::string() : "Şerban " + std::string(f) + std::to_string(r)});
+        // the engine, every name at once, on the repeated row
+        auto repeated = repeatRowText(*text, "[N*]", 2);
+        ASSERT_TRUE(repeated);
+        qor::test::writeFile(dir / "repeated.rtf", *repeated);
+        TRTFReplace all;
+        all.RTFSursa = dir / "repeated.rtf";
+        all.RTFDest = dir / "all.rtf";
+        ASSERT_TRUE(all.StartDoc());
+        for (const auto& [n, v] : names) all.AddReplace(n, v);
+        all.AppendBody();
+        all.EndDoc();
+        // line by line, then the engine with no names
+        auto filled = fillCommonModel(*text, 3, names);
+        ASSERT_TRUE(filled);
+        qor::test::writeFile(dir / "filled.rtf", *filled);
+        TRTFReplace once;
+        once.RTFSursa = dir / "filled.rtf";
+        once.RTFDest = dir / "once.rtf";
+        ASSERT_TRUE(once.StartDoc());
+        once.AppendBody();
+        once.EndDoc();
+        EXPECT_EQ(qor::test::readFile(dir / "once.rtf"), qor::test::readFile(dir / "all.rtf")) << model;
+    }
 }
 
 }  // namespace
