@@ -275,11 +275,12 @@ void record(store::Store& store, const Settings& settings, const DispositionForm
 
     forChunks(ids, [&](std::size_t first, std::size_t n) {
         const std::string in = "IN (" + placeholders(n) + ")";
-        // the new disposition on the application and its members
+        // the new disposition on the application and its members (a join,
+        // not a subquery per row, so that it stays linear)
         for (std::string_view table : {"Cereri", "Copii", "Adulti"})
-            store.exec("UPDATE " + std::string(table) +
-                           " SET idDisp = (SELECT d.idDisp FROM Dispozitii d WHERE d.idCere = " + std::string(table) +
-                           ".IDCERE AND d.idDisp BETWEEN ? AND ?) WHERE IDCERE " + in,
+            store.exec("UPDATE " + std::string(table) + " SET idDisp = d.idDisp FROM Dispozitii d "
+                           "WHERE d.idDisp BETWEEN ? AND ? AND d.idCere = " + std::string(table) + ".IDCERE AND " +
+                           std::string(table) + ".IDCERE " + in,
                        idParams(ids, first, n, {Value(firstId), Value(lastId)}));
         // the snapshots, with the new idDisp and the old state
         const std::string cc = joinColumns(cereriSnapshotColumns());
@@ -438,17 +439,13 @@ bool deleteDisposition(store::Store& store, const Settings& settings, long long 
             }
             forChunks(apps, [&](std::size_t first, std::size_t n) {
                 const std::string in = "IN (" + placeholders(n) + ")";
-                // Both values from the disposition the application is at (SQLite
-                // evaluates every SET expression on the row as it was).
-                store.exec("UPDATE Cereri SET "
-                           "STARE = (SELECT d.StareOld FROM Dispozitii d WHERE d.idDisp = Cereri.idDisp), "
-                           "idDisp = (SELECT d.idDispOld FROM Dispozitii d WHERE d.idDisp = Cereri.idDisp) "
-                           "WHERE IDCERE " + in,
+                // Both values from the disposition the application is at.
+                store.exec("UPDATE Cereri SET STARE = d.StareOld, idDisp = d.idDispOld FROM Dispozitii d "
+                           "WHERE d.idDisp = Cereri.idDisp AND Cereri.IDCERE " + in,
                            idParams(apps, first, n));
                 for (std::string_view table : {"Copii", "Adulti"})
-                    store.exec("UPDATE " + std::string(table) +
-                                   " SET idDisp = (SELECT c.idDisp FROM Cereri c WHERE c.IDCERE = " +
-                                   std::string(table) + ".IDCERE) WHERE IDCERE " + in,
+                    store.exec("UPDATE " + std::string(table) + " SET idDisp = c.idDisp FROM Cereri c "
+                                   "WHERE c.IDCERE = " + std::string(table) + ".IDCERE AND c.IDCERE " + in,
                                idParams(apps, first, n));
             });
             // The approving number and date.
