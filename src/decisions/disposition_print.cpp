@@ -61,18 +61,24 @@ public:
         for (std::size_t open = line.find('['); open != std::string::npos; open = line.find('[', open + 1)) {
             std::size_t close = line.find(']', open);
             if (close == std::string::npos) break;
-            auto it = index_.find(asciiLower(std::string_view(line).substr(open, close - open + 1)));
+            key_.assign(line, open, close - open + 1);
+            for (char& c : key_)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            auto it = index_.find(key_);
             if (it != index_.end()) picked_.push_back(it->second);
         }
         if (picked_.empty()) return line;
         std::sort(picked_.begin(), picked_.end());
         picked_.erase(std::unique(picked_.begin(), picked_.end()), picked_.end());
-        std::vector<std::string> n, v;
+        n_.clear();
+        v_.clear();
         for (std::size_t i : picked_) {
-            n.push_back(names_[i]);
-            v.push_back(values_[i]);
+            n_.push_back(names_[i]);
+            v_.push_back(values_[i]);
         }
-        std::string out = TRTFReplace::fillBody({line}, n, v);
+        one_.resize(1);
+        one_[0] = line;
+        std::string out = TRTFReplace::fillBody(one_, n_, v_);
         while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
         return out;
     }
@@ -81,6 +87,8 @@ private:
     std::vector<std::string> names_, values_;
     std::unordered_map<std::string, std::size_t> index_;
     std::vector<std::size_t> picked_;
+    std::vector<std::string> n_, v_, one_;
+    std::string key_;
 };
 
 // The model's text with its body filled line by line; nothing when it has
