@@ -49,6 +49,7 @@ std::string dateText(const std::optional<Date>& d) { return d ? formatDate(*d) :
 class NameIndex {
 public:
     void AddReplace(std::string_view name, std::string_view value) {
+        given.emplace_back(name, value);
         std::string n = utf8ToCp1250(name);
         index_.emplace(asciiLower(n), names_.size());
         names_.push_back(std::move(n));
@@ -83,6 +84,9 @@ public:
         return out;
     }
 
+    // The names and values as given (UTF-8), in order.
+    std::vector<std::pair<std::string, std::string>> given;
+
 private:
     std::vector<std::string> names_, values_;
     std::unordered_map<std::string, std::size_t> index_;
@@ -91,15 +95,17 @@ private:
     std::string key_;
 };
 
-// The model's text with its body filled line by line; nothing when it has
-// no body.
+// The model's text with its body filled logical line by logical line;
+// nothing when it has no body, or when the document does not read its bytes
+// as Windows-1250 (the engine then writes the values as Unicode escapes).
 std::optional<std::string> fillModelText(std::string_view text, NameIndex& names) {
     TRTFReplace::Split split = TRTFReplace::splitModel(text);
-    if (!split.ok) return std::nullopt;
+    if (!split.ok || !TRTFReplace::readsAsCp1250(split.header)) return std::nullopt;
+    const std::vector<std::string> lines = TRTFReplace::logicalLines(split.body);
     std::string filled = std::move(split.header);
-    for (std::size_t i = 0; i < split.body.size(); ++i) {
-        filled += names.fill(split.body[i]);
-        if (i + 1 == split.body.size()) filled += "}";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        filled += names.fill(lines[i]);
+        if (i + 1 == lines.size()) filled += "}";
         filled += "\r\n";
     }
     return filled;
@@ -314,12 +320,13 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
     // The copy's body is filled line by line with the names each line holds
     // (the same bytes as filling it with every name at once, without
     // scanning every line for every row's names), then written out by the
-    // engine like any model.
+    // engine like any model. A model the engine writes Unicode values into
+    // is filled by the engine itself, every name at once.
+    std::optional<std::string> filled = fillModelText(*repeated, names);
     {
-        std::optional<std::string> filled = fillModelText(*repeated, names);
-        if (!filled) return cannotRead();
+        const std::string& text = filled ? *filled : *repeated;
         std::ofstream copy(req.commonCopy, std::ios::binary | std::ios::trunc);
-        copy.write(filled->data(), static_cast<std::streamsize>(filled->size()));
+        copy.write(text.data(), static_cast<std::streamsize>(text.size()));
         copy.close();
         if (!copy) {
             fs::remove(req.commonCopy, ec);
@@ -328,6 +335,8 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
     }
     rtf.RTFSursa = req.commonCopy;
     if (!rtf.StartDoc()) return cannotRead();
+    if (!filled)
+        for (const auto& [name, value] : names.given) rtf.AddReplace(name, value);
     rtf.AppendBody();
     rtf.EndDoc();
     out.rows = n;

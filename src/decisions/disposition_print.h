@@ -52,7 +52,8 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
 // body filled with the names (UTF-8 name, value), each line with the names it
 // holds: read by the engine with no further names, it gives the same
 // document as the engine filling every name at once. Nothing when the row
-// or the body is not found.
+// or the body is not found, or when the document does not read its bytes as
+// Windows-1250 (its values are then the engine's to write).
 std::optional<std::string> fillCommonModel(std::string_view model, int rows,
                                            const std::vector<std::pair<std::string, std::string>>& names);
 

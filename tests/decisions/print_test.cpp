@@ -225,6 +225,34 @@ TEST_F(Printing, CommonRowsInRomanianOrderWithTheirReasons) {
     EXPECT_EQ(doc.find("Alt Grup"), std::string::npos);
 }
 
+// A common model saved by a word processor that does not read the document
+// as Windows-1250: the engine writes the values, as Unicode escapes.
+TEST_F(Printing, CommonModelNotReadAsWindows1250) {
+    const char* names[] = {"Toma", "Şerban"};
+    for (int i = 0; i < 2; ++i) {
+        reg.disposition(i + 1, i + 1, kind::Aprobare, "X", 8, d(15, 3, 2024), 0, 0, 0, 0);
+        snapshot({i + 1, i + 1, names[i], "Ion", "1800101123456", 30 + i});
+    }
+    fs::path model = out.path() / "lo.rtf";
+    qor::test::writeFile(model,
+                         "{\\rtf1\\ansi\\ansicpg1252\r\n"
+                         "\\pard T=[NrTit]\\par\r\n"
+                         "\\trowd \\irow0\\irowband0\\cellx1000\r\n"
+                         "\\pard\\intbl <[N*]|[Nume*]>\\cell\r\n"
+                         "\\pard\\intbl {\\trowd \\irow0\\irowband0\\cellx1000\\row }\r\n"
+                         "\\trowd \\irow1\\irowband1\\lastrow\\cellx1000\r\n"
+                         "\\pard\\intbl E\\cell\r\n"
+                         "\\pard\\intbl {\\trowd \\irow1\\irowband1\\lastrow\\cellx1000\\row }\r\n"
+                         "\\pard\\par\r\n}\r\n");
+    std::string doc = print(1, model);
+    ASSERT_TRUE(printed);
+    const auto serban = doc.find("<1|\\u350?erban Ion>");
+    const auto toma = doc.find("<2|Toma Ion>");
+    EXPECT_NE(serban, std::string::npos) << doc;
+    EXPECT_LT(serban, toma);
+    EXPECT_NE(doc.find("T=2"), std::string::npos);
+}
+
 TEST_F(Printing, FailuresProduceNoDocument) {
     reg.disposition(1, 1, kind::Aprobare, "-", 1, d(15, 1, 2024), 600, 0, 0, 0);
     snapshot({1, 1, "Nume", "Pren", "1700101123456"});
