@@ -14,7 +14,7 @@
 #include "store/store.h"
 #include "test_support.h"
 
-namespace qor::decisions::test {
+namespace qor::decisions::disptest {
 
 inline Date d(int day, int month, int year) { return Date{year, month, day}; }
 
@@ -143,4 +143,4 @@ private:
 
 inline Author author() { return Author{"test", DateTime{Date{2024, 3, 15}, 10, 30, 0}}; }
 
-}  // namespace qor::decisions::test
+}  // namespace qor::decisions::disptest

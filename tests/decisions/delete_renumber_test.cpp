@@ -7,7 +7,7 @@
 namespace qor::decisions {
 namespace {
 
-using namespace test;
+using namespace disptest;
 using store::Value;
 
 std::string cereri(Register& reg, long long id) {

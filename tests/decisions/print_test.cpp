@@ -16,7 +16,7 @@
 namespace qor::decisions {
 namespace {
 
-using namespace test;
+using namespace disptest;
 namespace fs = std::filesystem;
 
 // One snapshot row, as the file holds it.

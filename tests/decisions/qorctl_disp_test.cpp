@@ -7,7 +7,7 @@
 namespace qor::decisions {
 namespace {
 
-using namespace test;
+using namespace disptest;
 using qor::test::runCommand;
 using qor::test::shellQuote;
 

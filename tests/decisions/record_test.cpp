@@ -16,7 +16,7 @@
 namespace qor::decisions {
 namespace {
 
-using namespace test;
+using namespace disptest;
 using store::Params;
 using store::Value;
 

@@ -8,7 +8,7 @@
 namespace qor::decisions {
 namespace {
 
-using namespace test;
+using namespace disptest;
 
 struct KindsCase {
     int stare;

@@ -11,7 +11,7 @@
 namespace qor::decisions {
 namespace {
 
-using namespace test;
+using namespace disptest;
 using qor::test::readFile;
 using qor::test::runCommand;
 using qor::test::shellQuote;

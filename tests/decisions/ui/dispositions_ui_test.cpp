@@ -22,9 +22,9 @@
 using namespace qor;
 using namespace qor::ui;
 using namespace qor::decisions;
-using qor::decisions::test::Application;
-using qor::decisions::test::d;
-using qor::decisions::test::Register;
+using qor::decisions::disptest::Application;
+using qor::decisions::disptest::d;
+using qor::decisions::disptest::Register;
 
 namespace {
 
@@ -223,14 +223,14 @@ void DispositionsUiTest::commonRecordingFromThePanel() {
     ctx.store = &reg.store();
     ctx.settings = &reg.settings();
     ctx.dataDir = reg.path();
-    ctx.author = [] { return qor::decisions::test::author(); };
+    ctx.author = [] { return qor::decisions::disptest::author(); };
     ctx.today = [] { return d(15, 3, 2024); };
     panel.setContext(ctx);
     panel.setApplication(1);
     QVERIFY(panel.AddDispB->isEnabled());
     QVERIFY(!panel.DelDispB->isEnabled());
     QVERIFY(!panel.ListDispB->isEnabled());
-    qor::decisions::test::FixedRange range;  // the presets, confirmed
+    qor::decisions::disptest::FixedRange range;  // the presets, confirmed
     panel.setRangeDialog(&range);
     QSignalSpy changed(&panel, &DispositionsPanel::changed);
     bool filled = false;
