@@ -14,6 +14,7 @@
 #include "ui/backup/remote_copy_window.h"
 #include "ui/backup/suggestions_window.h"
 #include "ui/applications/records_screen.h"
+#include "ui/decisions/dispositions_hosting.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     registerRemoteScreens();
 
     qor::ui::registerRecordsScreen();
+    qor::ui::registerDispositionsInRecords();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {
