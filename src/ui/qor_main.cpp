@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
 
     qor::ui::registerRecordsScreen();
     qor::ui::registerDispositionsInRecords();
+    qor::ui::registerDecisionActionsInRecords();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {

@@ -1,5 +1,7 @@
 #pragma once
-// The dispositions panel inside the records screen ("Evidenta").
+// What the records screen ("Evidenta") hosts from the decisions: the
+// dispositions panel, and the referral, certificate, notification and
+// synthesis-report actions its buttons and menu items run.
 
 namespace qor::ui {
 
@@ -8,5 +10,10 @@ namespace qor::ui {
 // screen re-read its lists after a disposition is recorded, deleted or
 // renumbered.
 void registerDispositionsInRecords();
+
+// Registers the actions of the referral items ("Referate de Aprobare", …),
+// "Adeverinte", "Notificari Ore de munca" and "Raport de Sinteza" for the
+// screen's current application.
+void registerDecisionActionsInRecords();
 
 }  // namespace qor::ui
