@@ -14,7 +14,7 @@
 #include "ui/backup/remote_copy_window.h"
 #include "ui/backup/suggestions_window.h"
 #include "ui/applications/records_screen.h"
-#include "ui/decisions/dispositions_hosting.h"
+#include "ui/decisions/records_hosting.h"
 
 using namespace qor;
 using namespace qor::ui;

@@ -17,6 +17,7 @@
 #include "store/store.h"
 #include "ui/app/actions.h"
 #include "ui/applications/records_screen.h"
+#include "ui/decisions/records_hosting.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -216,6 +217,20 @@ private slots:
         QTest::mouseClick(static_cast<QPushButton*>(s.button("Adeverinte")), Qt::LeftButton);
         QCOMPARE(calls, 1);
         registerRecordsAction("Adeverinte", {});
+    }
+
+    // The program's registrations give every referral, certificate and sheet
+    // control of the screen its action; only the export waits for its own.
+    void decisionsRegisterTheirControls() {
+        registerDecisionActionsInRecords();
+        const std::vector<std::string> registered{
+            "Referate de Aprobare", "Referat de Respingere", "Referat Modificare titular", "Referat de Mentinere",
+            "Referat de Suspendare", "Referat de Incetare",  "Referat de Prelungire",      "Adeverinte",
+            "Notificari Ore de munca", "Raport de Sinteza", "Adauga Fisa",                "Modifica Fisa",
+            "Sterge Fisa",          "Listeaza Fisa"};
+        for (const std::string& c : registered) QVERIFY2(findRecordsAction(c) != nullptr, c.c_str());
+        QVERIFY(!findRecordsAction("Export in Excel"));
+        for (const std::string& c : registered) registerRecordsAction(c, {});
     }
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the records screen ("Evidenta") hosts from the decisions: the
 // dispositions panel, and the referral, certificate, notification and
-// synthesis-report actions its buttons and menu items run.
+// synthesis-report and field-sheet actions its buttons and menu items run.
 
 namespace qor::ui {
 
@@ -12,8 +12,9 @@ namespace qor::ui {
 void registerDispositionsInRecords();
 
 // Registers the actions of the referral items ("Referate de Aprobare", …),
-// "Adeverinte", "Notificari Ore de munca" and "Raport de Sinteza" for the
-// screen's current application.
+// "Adeverinte", "Notificari Ore de munca", "Raport de Sinteza" and the four
+// sheet buttons ("Adauga Fisa", …) for the screen's current application and
+// its selected sheet.
 void registerDecisionActionsInRecords();
 
 }  // namespace qor::ui

@@ -1,8 +1,13 @@
-#include "ui/decisions/dispositions_hosting.h"
+#include "ui/decisions/records_hosting.h"
+
+#include <QTableWidget>
+
+#include "applications/records_list.h"
 
 #include "ui/app/run_context.h"
 #include "ui/applications/records_screen.h"
 #include "ui/decisions/dispositions_panel.h"
+#include "ui/decisions/field_sheet_panel.h"
 #include "ui/decisions/other_forms_actions.h"
 #include "ui/decisions/referral_actions.h"
 
@@ -53,9 +58,37 @@ void runOtherForm(RecordsScreen& screen, const char* name) {
     actions.run(QString::fromLatin1(name));
 }
 
+// The sheet selected in the screen's sheets grid (its rows are the current
+// application's sheets, newest first); 0 when none.
+long long selectedSheet(RecordsScreen& screen, long long idCere) {
+    const int row = screen.FiseV ? screen.FiseV->currentRow() : -1;
+    if (row < 0) return 0;
+    const applications::Grid g = applications::recordSheetsGrid(screen.store(), idCere);
+    return row < static_cast<int>(g.ids.size()) ? g.ids[static_cast<std::size_t>(row)] : 0;
+}
+
+// Runs one of the sheet panel's buttons on the screen's current application
+// and selected sheet.
+void runSheetButton(RecordsScreen& screen, bool (FieldSheetPanel::*click)(), bool needsSheet) {
+    const Current c = currentOf(screen);
+    FieldSheetPanel panel(&screen);
+    panel.hide();
+    panel.setApplication(c.id, c.stare);
+    if (needsSheet) {
+        const long long sheet = selectedSheet(screen, c.id);
+        if (sheet <= 0) return;
+        panel.reload(sheet);
+    }
+    (panel.*click)();
+}
+
 }  // namespace
 
 void registerDecisionActionsInRecords() {
+    registerRecordsAction("Adauga Fisa", [](RecordsScreen& s) { runSheetButton(s, &FieldSheetPanel::AddFisaBClick, false); });
+    registerRecordsAction("Modifica Fisa", [](RecordsScreen& s) { runSheetButton(s, &FieldSheetPanel::EditFisaBClick, true); });
+    registerRecordsAction("Sterge Fisa", [](RecordsScreen& s) { runSheetButton(s, &FieldSheetPanel::DelFisaBClick, true); });
+    registerRecordsAction("Listeaza Fisa", [](RecordsScreen& s) { runSheetButton(s, &FieldSheetPanel::ListFisaBClick, true); });
     for (const decisions::ReferralKindInfo& info : decisions::referralKinds()) {
         const decisions::ReferralKind kind = info.kind;
         const bool list = info.isList();
