@@ -149,11 +149,14 @@ void BM_List(benchmark::State& state) {
 
 void BM_ListQuery(benchmark::State& state) {
     store::Store& s = *reg().open;
+    store::Params range;  // built once, outside the measured loop
+    range.emplace_back(1);
+    range.emplace_back(reg().lastNrc);
     for (auto _ : state) {
         const store::Rows rows = s.query(
             "SELECT IDCERE, NRC, DATAC, NUMES, PRENUMES, CNPS, LocalitS, JudetS, StrS, StrNrS, BlocS, ScaraS, EtajS, "
             "AptS, TAJUT FROM Cereri WHERE STARE = 0 AND TAJUT > 0 AND NRC >= ? AND NRC <= ? ORDER BY DATAC, NRC",
-            store::Params{store::Value(1), store::Value(reg().lastNrc)});
+            range);
         benchmark::DoNotOptimize(rows.size());
     }
 }

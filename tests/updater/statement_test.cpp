@@ -271,7 +271,9 @@ TEST(Handover, Decisions) {
         EXPECT_EQ(h.action, c.action);
         EXPECT_EQ(h.reason, c.reason);
         EXPECT_EQ(fs::exists(tmp / "UpQOR"), c.kept);
-        if (c.action == HandoverAction::Rejected) EXPECT_FALSE(fs::exists(tmp / "UpQOR.sig"));
+        if (c.action == HandoverAction::Rejected) {
+            EXPECT_FALSE(fs::exists(tmp / "UpQOR.sig"));
+        }
     }
 }
 

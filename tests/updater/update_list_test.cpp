@@ -86,7 +86,9 @@ TEST(UpdateList, Cases) {
         const UpdateList l = parseUpdateList(c.text, c.installed);
         EXPECT_EQ(l.code, c.code);
         EXPECT_EQ(l.newest, c.newest);
-        if (!c.file.empty()) EXPECT_EQ(l.file, c.file);
+        if (!c.file.empty()) {
+            EXPECT_EQ(l.file, c.file);
+        }
         EXPECT_EQ(l.sizeKb, c.sizeKb);
         EXPECT_EQ(l.notes.size(), c.notes);
     }
