@@ -14,6 +14,7 @@
 
 #include "admin/admin_values.h"
 #include "app/startup.h"
+#include "cli/action_io.h"
 #include "cli/command.h"
 #include "core/dates.h"
 #include "core/messages.h"
@@ -124,31 +125,8 @@ private:
 
 // ---------------------------------------------------------------- input
 
-std::optional<int> parseAnswer(std::string_view a) {
-    if (iequalsAscii(a, "Da")) return kAnswerDa;
-    if (iequalsAscii(a, "Nu")) return kAnswerNu;
-    if (iequalsAscii(a, "Renunt") || iequalsAscii(a, "Esc")) return kAnswerRenunt;
-    if (iequalsAscii(a, "OK")) return kAnswerOk;
-    return std::nullopt;
-}
-
-std::optional<DateTime> parseNow(const std::string& text) {
-    std::string_view t = trimView(text);
-    std::size_t sp = t.find(' ');
-    auto d = parseDate(t.substr(0, sp));
-    if (!d) return std::nullopt;
-    DateTime dt;
-    dt.date = *d;
-    if (sp == std::string_view::npos) return dt;
-    std::string_view hm = trimView(t.substr(sp + 1));
-    if (hm.size() != 5 || hm[2] != ':') return std::nullopt;
-    for (std::size_t i : {0u, 1u, 3u, 4u})
-        if (hm[i] < '0' || hm[i] > '9') return std::nullopt;
-    dt.hour = (hm[0] - '0') * 10 + (hm[1] - '0');
-    dt.minute = (hm[3] - '0') * 10 + (hm[4] - '0');
-    if (dt.hour > 23 || dt.minute > 59) return std::nullopt;
-    return dt;
-}
+using action::parseAnswer;
+using action::parseNow;
 
 struct Options {
     std::vector<std::string> positional;
