@@ -24,6 +24,7 @@
 #include "applications/records_list.h"
 #include "bench_support.h"
 #include "register/layouts.h"
+#include "floor_db.h"
 #include "store/dbf_table.h"
 #include "store/sql_functions.h"
 #include "store/store.h"
@@ -44,46 +45,6 @@ double best(int runs, const std::function<void()>& f) {
         b = std::min(b, std::chrono::duration<double>(Clock::now() - t0).count());
     }
     return b;
-}
-
-// A plain in-memory database with the same tables, columns and collation.
-sqlite3* floorDb(const fs::path& dir) {
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    registerSqlFunctions(db);
-    for (const char* name : {"Cereri", "Adulti", "Copii", "FiseV", "Dispozitii"}) {
-        DbfFile f = DbfFile::open(findTableFile(dir, name), true);
-        FieldList fields = f.readHeader().fields;
-        std::string create = std::string("CREATE TABLE ") + name + "(", ins = std::string("INSERT INTO ") + name + " VALUES(";
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const auto& fd = fields[i];
-            create += (i ? ", " : "") + fd.name + " " +
-                      (fd.type == 'N' ? (fd.decimals ? "REAL" : "INTEGER") : fd.type == 'D' ? "DATE" : "TEXT COLLATE RO");
-            ins += i ? ",?" : "?";
-        }
-        sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, (ins + ")").c_str(), -1, &st, nullptr);
-        for (const auto& rec : f.readAll()) {
-            for (size_t i = 0; i < rec.values.size(); ++i) {
-                const Value& v = rec.values[i];
-                int idx = static_cast<int>(i) + 1;
-                if (v.isNull()) sqlite3_bind_null(st, idx);
-                else if (v.isInt()) sqlite3_bind_int64(st, idx, v.toInt());
-                else if (v.isReal()) sqlite3_bind_double(st, idx, v.toDouble());
-                else {
-                    std::string t = v.toText();
-                    sqlite3_bind_text(st, idx, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-                }
-            }
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    return db;
 }
 
 // Runs a statement with its values and reads every column as text.
@@ -169,7 +130,7 @@ int main(int argc, char** argv) {
     });
     Store warm(dir);
     screenData(warm, params, open);
-    sqlite3* fdb = floorDb(dir);
+    sqlite3* fdb = bench::floorDb(dir, {"Cereri", "Adulti", "Copii", "FiseV", "Dispozitii"});
     Params listArgs;
     const std::string listSql = recordsSql(open, listArgs);
     // The machine is shared: ours and the floor run in alternation, and each

@@ -23,6 +23,7 @@
 
 #include "core/settings.h"
 #include "store/change_log.h"
+#include "floor_db.h"
 #include "store/dbf_table.h"
 #include "register/layouts.h"
 #include "store/sql_functions.h"
@@ -54,46 +55,6 @@ std::string q1() {
            "GROUP BY " + cols + " ORDER BY c.NUMES, c.PRENUMES";
 }
 const std::string kQ2 = "SELECT NUMES, PRENUMES, CNPS FROM Cereri WHERE STARE = 1 ORDER BY NUMES";
-
-// A plain in-memory database with the same tables, columns and collation.
-sqlite3* floorDb(const fs::path& dir) {
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    registerSqlFunctions(db);
-    for (const char* name : {"Cereri", "Adulti"}) {
-        DbfFile f = DbfFile::open(findTableFile(dir, name), true);
-        FieldList fields = f.readHeader().fields;
-        std::string create = std::string("CREATE TABLE ") + name + "(", ins = std::string("INSERT INTO ") + name + " VALUES(";
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const auto& fd = fields[i];
-            create += (i ? ", " : "") + fd.name + " " +
-                      (fd.type == 'N' ? (fd.decimals ? "REAL" : "INTEGER") : fd.type == 'D' ? "DATE" : "TEXT COLLATE RO");
-            ins += i ? ",?" : "?";
-        }
-        sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, (ins + ")").c_str(), -1, &st, nullptr);
-        for (const auto& rec : f.readAll()) {
-            for (size_t i = 0; i < rec.values.size(); ++i) {
-                const Value& v = rec.values[i];
-                int idx = static_cast<int>(i) + 1;
-                if (v.isNull()) sqlite3_bind_null(st, idx);
-                else if (v.isInt()) sqlite3_bind_int64(st, idx, v.toInt());
-                else if (v.isReal()) sqlite3_bind_double(st, idx, v.toDouble());
-                else {
-                    std::string t = v.toText();
-                    sqlite3_bind_text(st, idx, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-                }
-            }
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    return db;
-}
 
 long long floorRun(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* st = nullptr;
@@ -144,7 +105,7 @@ int main(int argc, char** argv) {
     warm.query(Q1);
     double warm1 = best(3, [&] { warm.query(Q1); });
     double warm2 = best(5, [&] { warm.query(kQ2); });
-    sqlite3* fdb = floorDb(dir);
+    sqlite3* fdb = bench::floorDb(dir, {"Cereri", "Adulti"});
     double floor1 = best(3, [&] { floorRun(fdb, Q1); });
     double floor2 = best(5, [&] { floorRun(fdb, kQ2); });
     sqlite3_close(fdb);
