@@ -14,8 +14,6 @@ namespace fs = std::filesystem;
 
 namespace qor::decisions::forms {
 
-std::string dateText(const std::optional<Date>& d) { return d ? formatDate(*d) : std::string(); }
-
 std::string twoDecimals(Fixed value) {
     Fixed r = fixedRoundTo(value, 2);
     bool neg = r < 0;
@@ -29,13 +27,6 @@ std::string twoDecimals(Fixed value) {
 std::string shortAmount(Fixed value) { return formatFixed(value); }
 
 bool maleCnp(std::string_view cnp) { return cnp::Sex(trim(cnp)) == "masculin"; }
-
-fs::path modelIn(const fs::path& dir, std::string_view name) {
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (iequalsAscii(it->path().filename().string(), name)) return it->path();
-    return dir / std::string(name);
-}
 
 fs::path modelPath(const FormsContext& ctx, std::string_view modelName) {
     return ctx.model.empty() ? modelIn(ctx.dataDir, modelName) : ctx.model;

@@ -9,6 +9,7 @@
 
 #include "core/dates.h"
 #include "core/fixed.h"
+#include "decisions/referral_common.h"
 
 namespace qor {
 struct AdminValues;
@@ -51,8 +52,7 @@ struct FormsContext {
     std::filesystem::path model;
 };
 
-// A date as dd.MM.yyyy; empty when absent.
-std::string dateText(const std::optional<Date>& d);
+using decisions::dateText;  // dd.MM.yyyy; empty when absent
 // A stored amount with exactly two decimals: 1234.5 -> "1234.50".
 std::string twoDecimals(Fixed value);
 // A stored amount in its shortest form with up to four decimals ("617.25").
@@ -64,7 +64,9 @@ bool maleCnp(std::string_view cnp);
 
 // A file of a folder found without regard to the case of its name; the plain
 // path when there is none.
-std::filesystem::path modelIn(const std::filesystem::path& dir, std::string_view name);
+inline std::filesystem::path modelIn(const std::filesystem::path& dir, std::string_view name) {
+    return modelFile(dir, name);
+}
 
 // The model file of an action (ctx.model, or the data folder's file).
 std::filesystem::path modelPath(const FormsContext& ctx, std::string_view modelName);
