@@ -348,11 +348,12 @@ def plan(family):
     return HEAD % {'orient': 'portrait', 'pw': '21cm', 'ph': '29.7cm', 'cols': col_styles(widths)} + body + TAIL
 
 
-here = os.path.dirname(os.path.abspath(__file__))
-open(os.path.join(here, 'EXPTABXLS.fods'), 'w', encoding='utf-8').write(exptab())
-open(os.path.join(here, 'Venit.fods'), 'w', encoding='utf-8').write(venit())
-for name, fn in (('STAT', stat), ('BORDEROUORE', borderou_ore), ('LISTAMEMBRI', lista_membri),
-                 ('SCUTITI', scutiti), ('TICHETE', tichete)):
-    open(os.path.join(here, name + '.fods'), 'w', encoding='utf-8').write(fn())
-open(os.path.join(here, 'PlanIntAdX.fods'), 'w', encoding='utf-8').write(plan(False))
-open(os.path.join(here, 'PlanIntFamX.fods'), 'w', encoding='utf-8').write(plan(True))
+if __name__ == '__main__':
+    here = os.path.dirname(os.path.abspath(__file__))
+    open(os.path.join(here, 'EXPTABXLS.fods'), 'w', encoding='utf-8').write(exptab())
+    open(os.path.join(here, 'Venit.fods'), 'w', encoding='utf-8').write(venit())
+    for name, fn in (('STAT', stat), ('BORDEROUORE', borderou_ore), ('LISTAMEMBRI', lista_membri),
+                     ('SCUTITI', scutiti), ('TICHETE', tichete)):
+        open(os.path.join(here, name + '.fods'), 'w', encoding='utf-8').write(fn())
+    open(os.path.join(here, 'PlanIntAdX.fods'), 'w', encoding='utf-8').write(plan(False))
+    open(os.path.join(here, 'PlanIntFamX.fods'), 'w', encoding='utf-8').write(plan(True))

@@ -1,4 +1,5 @@
 #include "documents/reports/reports.h"
+#include "documents/reports/report_common.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,6 @@
 #include "store/store.h"
 
 namespace qor::reports {
-
-using xls::FieldType;
-using xls::TableRowSource;
 
 std::string ReportMonth::text() const {
     char buf[16];
@@ -81,170 +79,6 @@ std::vector<int> yearsSinceFirstDisposition(store::Store& store, const Date& tod
 }
 
 namespace {
-
-std::string sqlText(const store::Row& r, std::string_view name) { return trim(r.text(name)); }
-
-// "loc." + locality, then " str." street, " nr." number, ... each only when not empty.
-std::string joinAddress(std::string start, const std::vector<std::pair<const char*, std::string>>& parts) {
-    for (const auto& [prefix, value] : parts) {
-        std::string v = trim(value);
-        if (!v.empty()) start += std::string(prefix) + v;
-    }
-    return trim(start);
-}
-
-// The rows a report fills, with the layout of its scratch table: texts cut to
-// the column's width.
-class ReportRows {
-public:
-    struct Col {
-        std::string name;
-        FieldType type;
-        int width;  // text columns
-    };
-    explicit ReportRows(std::vector<Col> cols) : cols_(std::move(cols)) {}
-
-    std::size_t col(std::string_view name) const {
-        for (std::size_t i = 0; i < cols_.size(); ++i)
-            if (iequalsAscii(cols_[i].name, name)) return i;
-        throw std::logic_error("no column " + std::string(name));
-    }
-    std::vector<TableRowSource::Value>& add() {
-        rows_.emplace_back(cols_.size());
-        return rows_.back();
-    }
-    void setText(std::vector<TableRowSource::Value>& row, std::string_view name, std::string_view value) const {
-        std::size_t c = col(name);
-        row[c].text = utf8Left(value, static_cast<std::size_t>(cols_[c].width));
-    }
-    void setNumber(std::vector<TableRowSource::Value>& row, std::string_view name, double value) const {
-        std::size_t c = col(name);
-        row[c].number = value;
-        row[c].text = store::Value(value).toText();
-    }
-    std::vector<std::vector<TableRowSource::Value>>& rows() { return rows_; }
-
-    TableRowSource source() const {
-        std::vector<TableRowSource::Field> fields;
-        for (const auto& c : cols_) fields.push_back({c.name, c.type});
-        TableRowSource s(fields);
-        for (const auto& r : rows_) s.addRecord(r);
-        return s;
-    }
-    double sum(std::string_view name) const {
-        std::size_t c = col(name);
-        double t = 0;
-        for (const auto& r : rows_)
-            if (r[c].number) t += *r[c].number;
-        return t;
-    }
-    void keep(ReportOutcome& o) const {
-        for (const auto& c : cols_) o.fieldNames.push_back(c.name);
-        for (const auto& r : rows_) {
-            std::vector<std::string> line;
-            for (std::size_t i = 0; i < cols_.size(); ++i) {
-                if (cols_[i].type == FieldType::Date) {
-                    line.push_back(r[i].number && *r[i].number != 0
-                                       ? formatDate(fromDayNumber(static_cast<DayNumber>(*r[i].number)))
-                                       : std::string());
-                } else if (cols_[i].type == FieldType::Number) {
-                    line.push_back(r[i].number ? store::Value(*r[i].number).toText() : std::string());
-                } else {
-                    line.push_back(r[i].text);
-                }
-            }
-            o.rows.push_back(std::move(line));
-        }
-    }
-
-private:
-    std::vector<Col> cols_;
-    std::vector<std::vector<TableRowSource::Value>> rows_;
-};
-
-void step(const ReportEnv& env) {
-    if (env.progress) env.progress->step();
-}
-
-// A fresh copy of a built-in model in the documents folder; empty when it
-// cannot be written.
-std::filesystem::path modelCopy(const ReportEnv& env, std::string_view builtin, std::string_view base) {
-    const embedded::File* f = embedded::find("xls/" + std::string(builtin) + ".xls");
-    if (!f) return {};
-    std::filesystem::path p = TempFileName(env.programDir, base, ".xls");
-    if (p.empty()) return {};
-    writeFileAtomic(p, f->data);
-    return p;
-}
-
-struct Placeholders {
-    std::vector<std::pair<std::string, xls::XlsValue>> items;
-};
-
-// Opens model, replaces the placeholders, fills the rows and saves. The
-// model copy is removed when removeModel.
-ReportOutcome fillModel(const ReportEnv& env, const std::filesystem::path& model, bool removeModel,
-                        const Placeholders& ph, const ReportRows& rows, const std::string& zeroText) {
-    ReportOutcome o;
-    struct Remove {
-        std::filesystem::path p;
-        ~Remove() {
-            std::error_code ec;
-            if (!p.empty()) std::filesystem::remove(p, ec);
-        }
-    } remove{removeModel ? model : std::filesystem::path()};
-    std::error_code ec;
-    if (model.empty() || !std::filesystem::is_regular_file(model, ec)) {
-        o.error = "Modelul " + model.filename().string() + " nu exista!";
-        return o;
-    }
-    xls::TExpXLSOLE x;
-    if (env.output.empty()) {
-        if (!x.OpenReportModel(model, env.programDir)) {
-            o.error = "Modelul " + model.filename().string() + " nu poate fi deschis!";
-            return o;
-        }
-    } else if (!x.OpenModel(model, env.output)) {
-        o.error = "Modelul " + model.filename().string() + " nu poate fi deschis!";
-        return o;
-    }
-    for (const auto& [name, value] : ph.items) x.ReplaceText(name, value);
-    x.ZeroText = zeroText;
-    TableRowSource src = rows.source();
-    x.FillFromQuery(src);
-    o.document = x.OutputFile;
-    if (env.opener) {
-        DocumentOpener* op = env.opener;
-        x.openDocument = [op](const std::filesystem::path& p) { op->open(p); };
-    }
-    x.FinishReport(env.opener != nullptr);
-    o.records = static_cast<long long>(src.recordCount());
-    o.ok = true;
-    if (env.keepRows) rows.keep(o);
-    return o;
-}
-
-bool askIncludeSuspended(const ReportEnv& env, const char* caption) {
-    if (!env.messages) return false;
-    return env.messages->ask(caption, kIncludeSuspended, MessageKind::Confirmation, kButtonDa | kButtonNu) ==
-           kAnswerDa;
-}
-
-void commonPlaceholders(Placeholders& ph, const AdminValues& a, const std::string& month) {
-    ph.items.push_back({"[Consiliul]", a.unitate});
-    ph.items.push_back({"[UAT]", a.unitate});
-    ph.items.push_back({"[Judet]", a.judetName()});
-    ph.items.push_back({"[Luna]", month});
-    auto num = [](const std::optional<Fixed>& f) -> xls::XlsValue {
-        if (!f) return std::string();
-        if (*f % kFixedOne == 0) return static_cast<std::int64_t>(*f / kFixedOne);
-        return static_cast<double>(*f) / kFixedOne;
-    };
-    ph.items.push_back({"#SalarM", num(a.parameters.value(CalcParam::SalarMinim))});
-    ph.items.push_back({"#NrOre", num(a.parameters.value(CalcParam::NrOreMediu))});
-    ph.items.push_back({"#Primar", a.primar});
-    ph.items.push_back({"#Asistent", a.operatorName});
-}
 
 // The schedule's rows and its "Ore" total: the hours as the sheet's formula
 // INT(amount / (salary / hours)) gives them.
