@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "core/opener.h"
 #include "core/progress.h"
+#include "core/settings.h"
 #include "core/text.h"
 #include "documents/temp_file_name.h"
 #include "documents/xls/exp_xls_ole.h"
@@ -76,6 +77,30 @@ std::vector<int> yearsSinceFirstDisposition(store::Store& store, const Date& tod
     std::vector<int> years;
     for (int y = today.year; y >= first; --y) years.push_back(y);
     return years;
+}
+
+std::filesystem::path timesheetFile(const std::filesystem::path& dataDir, const ReportMonth& month) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Pontaj%02d%04d.xls", month.month, month.year);
+    return dataDir / name;
+}
+
+int timesheetHoursPerDay(const Settings& settings) {
+    const std::string t = trim(settings.readSetting("CONST", "NrOreMax"));
+    if (t.empty() || t.size() > 9 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 8;
+    return std::stoi(t);
+}
+
+void saveTimesheetHoursPerDay(const Settings& settings, int hours) {
+    settings.writeSetting("CONST", "NrOreMax", std::to_string(hours));
+}
+
+ReportPeriod defaultReportPeriod(const Date& today) { return {addMonths(today, -6), today}; }
+
+std::string checkPeriod(const ReportPeriod& p) {
+    if (toDayNumber(p.to) < toDayNumber(p.from)) return kBadPeriod;
+    return {};
 }
 
 namespace {

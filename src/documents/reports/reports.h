@@ -14,6 +14,7 @@
 
 namespace qor {
 
+class Settings;
 struct AdminValues;
 struct CalcParameters;
 class DocumentOpener;
@@ -80,6 +81,25 @@ std::vector<int> dispositionYears(store::Store& store);
 // From the year of the earliest start date (the current year when there is
 // none) up to the current year, newest first (AJPIS situation, statement).
 std::vector<int> yearsSinceFirstDisposition(store::Store& store, const Date& today);
+
+// The month timesheet kept in the data folder: "Pontaj" + MM + yyyy + ".xls".
+std::filesystem::path timesheetFile(const std::filesystem::path& dataDir, const ReportMonth& month);
+// The hours of work per day last chosen (CONST/NrOreMax; absent or not a
+// whole number: 8), and writing them back as the timesheet dialog does.
+int timesheetHoursPerDay(const Settings& settings);
+void saveTimesheetHoursPerDay(const Settings& settings, int hours);
+inline constexpr const char* kBadHoursPerDay = "Numar ore maxim incorect!";
+inline constexpr const char* kBadPeriod = "Perioada incorecta!";
+
+// A period chosen for a report (both days included).
+struct ReportPeriod {
+    Date from;
+    Date to;
+};
+// Six months before today, to today (the period dialog's first proposal).
+ReportPeriod defaultReportPeriod(const Date& today);
+// Empty when the period can be used, else "Perioada incorecta!".
+std::string checkPeriod(const ReportPeriod& p);
 
 // "Borderou Ore de munca" for the dispositions in force in a month (cut-off:
 // the 2nd of the month). Asks "Includem si cererile Suspendate?".
