@@ -14,6 +14,7 @@
 #include "ui/backup/remote_copy_window.h"
 #include "ui/backup/suggestions_window.h"
 #include "ui/applications/records_screen.h"
+#include "ui/documents/ajpis_files_menu.h"
 #include "ui/decisions/records_hosting.h"
 
 using namespace qor;
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     qor::ui::registerRecordsScreen();
     qor::ui::registerDispositionsInRecords();
     qor::ui::registerDecisionActionsInRecords();
+    qor::ui::registerAjpisFileReports();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {
