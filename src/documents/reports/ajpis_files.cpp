@@ -96,6 +96,8 @@ AjpisOutcome AjpisFiles(store::Store& store, const ReportEnv& env, const fs::pat
         "WHERE STARE > 0 ORDER BY STARE, NUMES, PRENUMES");
     const std::string uat = ajpisField(trim(env.admin ? env.admin->unitate : std::string()));
 
+    std::vector<AjpisFile> files;
+    std::vector<std::pair<fs::path, std::string>> docs;
     std::size_t next = 0;
     for (int status = 1; status <= 7; ++status) {
         const StatusFile& sf = kStatusFiles[status - 1];
@@ -122,14 +124,16 @@ AjpisOutcome AjpisFiles(store::Store& store, const ReportEnv& env, const fs::pat
                 return o;
             }
         }
-        try {
-            writeFileAtomic(file.path, utf8ToCp1250(text));
-        } catch (const FileError& e) {
-            tell(env, kAjpisFileCaption, std::string("\n") + e.what());
-            return o;
-        }
-        o.files.push_back(std::move(file));
+        docs.emplace_back(file.path, utf8ToCp1250(text));
+        files.push_back(std::move(file));
     }
+    try {
+        writeFilesAtomic(docs);
+    } catch (const FileError& e) {
+        tell(env, kAjpisFileCaption, std::string("\n") + e.what());
+        return o;
+    }
+    o.files = std::move(files);
     o.ok = true;
     if (env.opener) env.opener->open(o.folder);
     return o;

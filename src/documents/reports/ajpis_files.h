@@ -23,7 +23,7 @@ struct AjpisFile {
 struct AjpisOutcome {
     bool ok = false;               // every file written
     std::filesystem::path folder;  // the day's folder
-    std::vector<AjpisFile> files;  // in status order, also those written before a failure
+    std::vector<AjpisFile> files;  // in status order; none when the set could not be written
 };
 
 // The day's folder inside the chosen one: "Raport AJPIS_VN_" + ddMMyyyy.
@@ -36,9 +36,10 @@ std::string ajpisField(std::string_view text);
 
 // Writes the seven files into the day's folder of chosen (the folder the
 // person picked). An existing day folder is deleted only after the person
-// answers Da; anything else stops with nothing changed. Every file goes to a
-// temporary name first and is renamed when complete. The day's folder is
-// opened at the end. Refusals and write errors are shown through env.messages.
+// answers Da; anything else stops with nothing changed. The seven files are
+// written as a set: each to a temporary name, synced, and all renamed once
+// every one is complete. The day's folder is opened at the end. Refusals and
+// write errors are shown through env.messages.
 AjpisOutcome AjpisFiles(store::Store& store, const ReportEnv& env, const std::filesystem::path& chosen);
 
 }  // namespace qor::reports

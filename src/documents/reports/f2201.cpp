@@ -156,21 +156,27 @@ F2201Outcome F2201Form(store::Store& store, const ReportEnv& env, const DateTime
     const std::int64_t base = f2201RequestBase(now);
     if (env.progress) env.progress->start(kF2201Progress, static_cast<int>(persons.size() / 10));
     try {
-        // File n holds positions [start, next multiple of 501) in 1-based terms.
+        // The first file holds 500 persons, each later one 501: a new file
+        // starts before every position that is a multiple of 501.
+        std::vector<F2201File> files;
+        std::vector<std::pair<fs::path, std::string>> docs;
         std::size_t first = 0;
         for (std::int64_t n = 1; first < persons.size(); ++n) {
             const std::size_t count = n == 1 ? kFirstFile : kSplitEvery;
             const std::size_t end = std::min(persons.size(), first + count);
             F2201File f{*folder / ("F2201_" + std::to_string(n) + ".xml"), static_cast<long long>(end - first),
                         base + n};
-            const std::string doc = f2201Document(persons, first, end - first, f.reqId, fiscalCode, *folder, now);
-            writeFileAtomic(f.path, doc);
+            docs.emplace_back(f.path, f2201Document(persons, first, end - first, f.reqId, fiscalCode, *folder, now));
+            files.push_back(f);
             if (env.progress)
                 for (std::size_t k = first + 1; k <= end; ++k)
                     if (k % 10 == 0) env.progress->step();
+            first = end;
+        }
+        writeFilesAtomic(docs);
+        for (const F2201File& f : files) {
             o.files.push_back(f);
             if (written) written(f);
-            first = end;
         }
     } catch (const std::exception& e) {
         if (env.progress) env.progress->finish();

@@ -32,7 +32,7 @@ struct F2201File {
 
 struct F2201Outcome {
     bool ok = false;              // every file written
-    std::vector<F2201File> files; // also those written before a failure
+    std::vector<F2201File> files; // none when the set could not be written
 };
 
 // The request base: the clock as a day count (days since 30.12.1899, the time
@@ -57,13 +57,14 @@ std::string f2201Document(const std::vector<F2201Person>& persons, std::size_t f
 
 // The folder picker; nothing when cancelled.
 using FolderPicker = std::function<std::optional<std::filesystem::path>(const char* title)>;
-// Called after each file is written.
+// Called for each file once the set is written.
 using FileWritten = std::function<void(const F2201File&)>;
 
 // The whole export: the administration check, the persons (a message and
 // nothing written when there are none or some cannot be written), the folder
-// picker, then "F2201_1.xml", "F2201_2.xml", ... each written to a temporary
-// name and renamed, the progress counter and the closing message.
+// picker, then "F2201_1.xml", "F2201_2.xml", ... written as a set (each to a
+// temporary name, synced, all renamed once every one is complete), the
+// progress counter and the closing message.
 F2201Outcome F2201Form(store::Store& store, const ReportEnv& env, const DateTime& now, const FolderPicker& pick,
                        const FileWritten& written = {});
 
