@@ -282,5 +282,21 @@ TEST_F(F2201Test, NothingToListAndPickerCancelled) {
     EXPECT_TRUE(filesInOut().empty());
 }
 
+TEST_F(F2201Test, WriteErrorAfterTheProgressIsHidden) {
+    application(1, 1, 1, store::Value("2024-01-01"));
+    adult(1, 1, 0, cnpOf(1));
+    const fs::path gone = dir / "sters";
+    const reports::F2201Outcome o =
+        reports::F2201Form(*store, env, now, [&](const char*) { return std::optional<fs::path>(gone); });
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(o.files.empty());
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(person.shown[0].caption, "F 2201");
+    EXPECT_EQ(person.shown[0].kind, MessageKind::Error);
+    EXPECT_NE(person.shown[0].text.find((gone / "F2201_1.xml").string()), std::string::npos) << person.shown[0].text;
+    EXPECT_EQ(person.shown[0].finishesBefore, 1);
+    EXPECT_FALSE(fs::exists(gone));
+}
+
 }  // namespace
 }  // namespace qor

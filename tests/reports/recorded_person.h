@@ -16,6 +16,7 @@ public:
         std::string caption, text;
         MessageKind kind;
         unsigned buttons;
+        int finishesBefore;  // progress finishes seen when it was shown
     };
     std::deque<int> answers;
     std::vector<Shown> shown;
@@ -23,7 +24,7 @@ public:
     int progressMaximum = -1, steps = 0, starts = 0, finishes = 0;
 
     int ask(std::string_view caption, std::string_view text, MessageKind kind, unsigned buttons) override {
-        shown.push_back({std::string(caption), std::string(text), kind, buttons});
+        shown.push_back({std::string(caption), std::string(text), kind, buttons, finishes});
         if (buttons == kButtonOk) return kAnswerOk;
         if (answers.empty()) return kAnswerRenunt;
         const int a = answers.front();
