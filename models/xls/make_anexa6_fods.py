@@ -11,6 +11,9 @@ from make_fods import HEAD, TAIL, cell, covered, colname
 EXTRA_STYLES = '''  <style:style style:name="bw" style:family="table-cell" style:parent-style-name="Default"><style:table-cell-properties fo:border="0.06pt solid #000000" fo:wrap-option="wrap" style:vertical-align="middle"/></style:style>
   <style:style style:name="bc" style:family="table-cell" style:parent-style-name="Default"><style:table-cell-properties fo:border="0.06pt solid #000000" fo:wrap-option="wrap" style:vertical-align="middle"/><style:paragraph-properties fo:text-align="center"/></style:style>
   <style:style style:name="sb" style:family="table-cell" style:parent-style-name="Default"><style:text-properties fo:font-weight="bold"/></style:style>
+  <style:style style:name="rh" style:family="table-row"><style:table-row-properties style:row-height="1.25cm" style:use-optimal-row-height="false"/></style:style>
+  <style:page-layout style:name="pm2"><style:page-layout-properties style:print-orientation="landscape" fo:page-width="29.7cm" fo:page-height="21cm" fo:margin-top="1cm" fo:margin-bottom="1cm" fo:margin-left="1cm" fo:margin-right="1cm" style:scale-to-pages="1"/></style:page-layout>
+  <style:style style:name="ta1" style:family="table" style:master-page-name="OnePage"><style:table-properties table:display="true"/></style:style>
   <style:style style:name="ce" style:family="table-cell" style:parent-style-name="Default"><style:paragraph-properties fo:text-align="center"/><style:text-properties fo:font-size="12pt" fo:font-weight="bold"/></style:style>
 '''
 
@@ -44,13 +47,13 @@ def trend_cell(row, style):
             'office:string-value="-"><text:p>-</text:p></table:table-cell>' % (style, escape(f, {'"': '&quot;'})))
 
 
-def table(name, prefix, ncols, rows):
+def table(name, prefix, ncols, rows, tall=(), one_page=False):
     """rows: 1-based row number -> {column letter: spec}; a spec is a text, a
     number, or a dict with v, style, span and raw (ready-made cell XML).
     A row may also name a style for its blank cells with key '*' (up to the
     column in '*to')."""
     last = max(rows)
-    body = '   <table:table table:name="%s">\n' % name
+    body = '   <table:table table:name="%s"%s>\n' % (name, ' table:style-name="ta1"' if one_page else '')
     for i in range(ncols):
         body += '    <table:table-column table:style-name="%s%d"/>\n' % (prefix, i)
     for r in range(1, last + 1):
@@ -75,7 +78,8 @@ def table(name, prefix, ncols, rows):
             if span > 1:
                 out += covered(span - 1)
             c += span
-        body += '    <table:table-row>' + out + '</table:table-row>\n'
+        row_style = ' table:style-name="rh"' if r in tall else ''
+        body += '    <table:table-row%s>' % row_style + out + '</table:table-row>\n'
     body += '   </table:table>\n'
     return body
 
@@ -127,8 +131,9 @@ def raport1():
     rows[35]['D'] = 'Nu este cazul.'
     for col in 'CDEFGHI':
         rows[38][col] = 'X'
-    widths = ['1.2cm', '6.5cm', '3.2cm', '3.6cm', '3.2cm', '3.6cm', '3.2cm', '3.6cm', '5.2cm']
-    return table('Raport-1', 'ca', 9, rows), columns('ca', widths)
+    # The computed cells of the persons' rows hold up to five values each.
+    widths = ['1.2cm', '6.0cm', '3.8cm', '4.2cm', '3.8cm', '4.2cm', '3.8cm', '4.2cm', '5.6cm']
+    return table('Raport-1', 'ca', 9, rows, tall=(22, 39), one_page=True), columns('ca', widths)
 
 
 def raport2():
@@ -195,7 +200,9 @@ def anexa6():
         b, c = fn()
         bodies.append(b)
         cols += c
-    return HEAD % {'orient': 'landscape', 'pw': '29.7cm', 'ph': '21cm', 'cols': cols} + ''.join(bodies) + TAIL
+    head = HEAD.replace('</office:master-styles>',
+                        '<style:master-page style:name="OnePage" style:page-layout-name="pm2"/></office:master-styles>')
+    return head % {'orient': 'landscape', 'pw': '29.7cm', 'ph': '21cm', 'cols': cols} + ''.join(bodies) + TAIL
 
 
 if __name__ == '__main__':
