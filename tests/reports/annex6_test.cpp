@@ -280,6 +280,11 @@ TEST_F(Annex6Test, WrittenBackWithTheTypedCellsOfEverySheetKept) {
         EXPECT_EQ(after.cellText(0, 38, 8), "(-), (-), (-), (-), (-)");
         EXPECT_EQ(after.cellText(0, 6, 2), "Primaria Comunei Test");
     }
+    // Nothing else left beside it.
+    for (const auto& e : fs::directory_iterator(dir.path() / "d")) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "Anexa6.xls" || name.find("nexa6") == std::string::npos) << name;
+    }
     // The next run writes into the previous result.
     Annex6Outcome again = ShowAnnex6(*store, env, dir.path() / "d", ReportPeriod{{2023, 6, 1}, {2024, 12, 31}});
     ASSERT_TRUE(again.ok) << again.error;
@@ -309,6 +314,18 @@ TEST_F(Annex6Test, AnOpenWorkbookRefusesEveryChange) {
     EXPECT_EQ(test::readFile(dir.path() / "d" / "Anexa6OLD.xls"), "old");
     EXPECT_TRUE(opener.opened.empty());
     EXPECT_FALSE(fs::exists(documentsFolder(env.programDir) / "Anx60.xls"));
+}
+
+TEST_F(Annex6Test, ADamagedWorkbookStaysAsItWas) {
+    test::writeFile(annex(), "not a workbook");
+    Annex6Outcome o = ShowAnnex6(*store, env, dir.path() / "d", year);
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.error.find("Anexa6.xls"), std::string::npos) << o.error;
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(person.shown[0].caption, "EROARE");
+    EXPECT_EQ(person.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(test::readFile(annex()), "not a workbook");
+    EXPECT_TRUE(opener.opened.empty());
 }
 
 TEST_F(Annex6Test, ResetKeepsThePreviousWorkbookAsOld) {
