@@ -37,9 +37,9 @@ int runAnnex(RaportArgs& args, Io& io) {
     reports::ReportOutcome o;
     try {
         if (args.kind == "anexa7") {
-            o = reports::Annex7(s.store(), s.env(), dataModel(s.dataDir(), reports::kAnnex7Model, "ANEXA7"));
+            o = reports::Annex7(s.store(), s.env(), reports::dataFolderModel(s.dataDir(), "ANEXA7"));
         } else {
-            std::filesystem::path model = dataModel(s.dataDir(), reports::kAnnex9Model, "ANEXA9");
+            std::filesystem::path model = reports::dataFolderModel(s.dataDir(), "ANEXA9");
             o = args.kind == "anexa9-noi" ? reports::Annex9New(s.store(), s.env(), period, model)
                                            : reports::Annex9All(s.store(), s.env(), model);
         }

@@ -1,12 +1,24 @@
 #include "documents/reports/annex7.h"
 
 #include <cstdio>
+#include <system_error>
 
 #include "admin/admin_values.h"
 #include "core/progress.h"
+#include "documents/model_files.h"
+#include "documents/model_table.h"
 #include "store/store.h"
 
 namespace qor::reports {
+
+std::filesystem::path dataFolderModel(const std::filesystem::path& dataDir, std::string_view builtin) {
+    const ModelEntry* e = findModel(builtin);
+    if (!e) return {};
+    std::filesystem::path model = dataDir / std::string(e->file);
+    std::error_code ec;
+    if (!std::filesystem::exists(model, ec)) SaveModel(e->name, model);
+    return model;
+}
 
 Placeholders annexPlaceholders(const ReportEnv& env) {
     char day[8], month[8], year[8];

@@ -3,13 +3,16 @@
 // school. Also what the annexes and the tickets list share: the header
 // placeholders and the rows of a children's list.
 #include <filesystem>
+#include <string_view>
 
 #include "documents/reports/report_common.h"
 #include "documents/reports/reports.h"
 
 namespace qor::reports {
 
-inline constexpr const char* kAnnex7Model = "Anexa7.xls";  // in the data folder (built-in ANEXA7)
+// The data folder's file of a model of the model table ("ANEXA7" ->
+// dataDir/Anexa7.xls), first written from the built-in copy when missing.
+std::filesystem::path dataFolderModel(const std::filesystem::path& dataDir, std::string_view builtin);
 
 // "[Localit]", "[Judet]", "[Operator]", and today's "[ZIUA]", "[LUNA]" (two
 // digits) and "[ANUL]" (four digits), replaced whatever their letter case.

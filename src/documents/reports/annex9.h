@@ -9,7 +9,6 @@
 
 namespace qor::reports {
 
-inline constexpr const char* kAnnex9Model = "Anexa9.xls";  // in the data folder (built-in ANEXA9)
 inline constexpr const char* kAnnex9Caption = "Anexa 9";
 inline constexpr const char* kAnnex9PeriodHeader = "Pentru Adev.de somaj care expira in perioada";
 
