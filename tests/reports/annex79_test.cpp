@@ -29,7 +29,7 @@ protected:
         store::createMissingTables(dir.path() / "d");
         store = std::make_unique<store::Store>(dir.path() / "d");
         admin.localitate = "Negresti";
-        admin.judet = 39;  // Vaslui
+        admin.judet = 38;  // VASLUI
         admin.operatorName = "Ana Operator";
         env.programDir = dir.path() / "p";
         env.admin = &admin;
