@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "scripted_prompts.h"
 #include "store/store.h"
 #include "ui/app/actions.h"
+#include "ui/app/main_window.h"
 #include "ui/app/run_context.h"
 #include "ui/documents/annexes_menu.h"
 #include "ui/documents/report_dialogs.h"
@@ -52,6 +54,7 @@ private slots:
     void init();
     void cleanup();
     void annex7FromItsEntry();
+    void entriesOfTheMainWindow();
     void newRequestsAskThePeriod();
     void allRequestsAndAFailingModel();
 
@@ -103,6 +106,30 @@ void AnnexesMenuTest::annex7FromItsEntry() {
     QVERIFY(std::filesystem::exists(model));  // written from the built-in copy
     QCOMPARE(opener_.opened.size(), std::size_t(1));
     QCOMPARE(firstName(opener_.opened[0], 9), QString("Lungu Ioana"));
+}
+
+void AnnexesMenuTest::entriesOfTheMainWindow() {
+    MainWindow w;
+    auto find = [&](QStringList levels) -> QAction* {
+        QMenu* m = w.reportsMenu();
+        QAction* found = nullptr;
+        for (const QString& l : levels) {
+            found = nullptr;
+            for (QAction* a : m ? m->actions() : QList<QAction*>())
+                if (a->text() == l) found = a;
+            if (!found) return nullptr;
+            m = found->menu();
+        }
+        return found;
+    };
+    for (const QString& path : {kAnnex7, kNew, kAll}) {
+        QAction* a = find(path.mid(QString("Rapoarte/").size()).split('/'));
+        QVERIFY2(a, qPrintable(path));
+        QVERIFY2(a->isEnabled(), qPrintable(path));
+    }
+    // The menu's entry runs the report.
+    find({"Anexa 9 - Solicitare AJOFM", "Toate solicitarile"})->trigger();
+    QCOMPARE(opener_.opened.size(), std::size_t(1));
 }
 
 void AnnexesMenuTest::newRequestsAskThePeriod() {
