@@ -33,6 +33,9 @@ const std::vector<ModelEntry>& modelTable() {
     // A model joins this table together with the documents that use it, and
     // its file under models/ with it.
     static const std::vector<ModelEntry> table = {
+        // The annexes' workbooks (filled by the annex reports).
+        {"ANEXA7", "Anexa7.xls", "Anexa 7 - Lista copiilor - unitati de invatamant", "xls/ANEXA7.xls"},
+        {"ANEXA9", "Anexa9.xls", "Anexa 9 - Solicitare inscriere AJOFM", "xls/ANEXA9.xls"},
         {"ANEXA10", "Anexa10.rtf", "Anexa 10 - Fisa de verificare in teren", "rtf/Anexa10.rtf"},
         {"REFAPROBARE", "RefAprobare.rtf", "Referate / Aprobare", "rtf/RefAprobare.rtf"},
         {"REFRESPINGERE", "RefRespingere.rtf", "Referate / Respingere", "rtf/RefRespingere.rtf"},

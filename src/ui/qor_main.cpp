@@ -16,6 +16,7 @@
 #include "ui/applications/records_screen.h"
 #include "ui/decisions/records_hosting.h"
 #include "ui/documents/annex6_menu.h"
+#include "ui/documents/annexes_menu.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     qor::ui::registerDispositionsInRecords();
     qor::ui::registerDecisionActionsInRecords();
     qor::ui::registerAnnex6Reports();
+    qor::ui::registerAnnexReports();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {
