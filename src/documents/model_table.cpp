@@ -71,6 +71,7 @@ const std::vector<ModelEntry>& modelTable() {
          "rtf/DPrelungirei.rtf"},
         {"DPRELUNGIREC", "DPrelungireC.rtf", "Dispozitie de Prelungire / Comuna - Anexa 15",
          "rtf/DPrelungireC.rtf"},
+        {"TICHETE", "Tichete.xls", "Lista copiilor cu Tichete prescolari", "xls/TICHETE.xls"},
         {"PLANINTAD", "PlanIntAd.rtf", "Plan de Interventie / Adulti / format Word", "rtf/PlanIntAd.rtf"},
         {"PLANINTFAM", "PlanIntFam.rtf", "Plan de Interventie / Familii cu copii / format Word",
          "rtf/PlanIntFam.rtf"},
@@ -78,6 +79,7 @@ const std::vector<ModelEntry>& modelTable() {
         {"PLANINTADX", "PlanIntAdX.xls", "Plan de Interventie / Adulti / format Excel", "xls/PlanIntAdX.xls"},
         {"PLANINTFAMX", "PlanIntFamX.xls", "Plan de Interventie / Familii cu copii / format Excel",
          "xls/PlanIntFamX.xls"},
+        {"STAT", "Stat.xls", "Stat de plata", "xls/STAT.xls"},
         // Annex 6 is kept in the data folder but has its own reset, not a menu entry.
         {"ANEXA6", "Anexa6.xls", "", "xls/ANEXA6.xls"},
     };
