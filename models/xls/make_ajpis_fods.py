@@ -7,7 +7,19 @@ import os
 from make_fods import HEAD, TAIL, cell, col_styles, colname, covered
 
 
-def sheet(name, widths, rows, header_rows, marker_row, date_cols=(), spans=None):
+# Numbers of the marker row right-aligned (a zero written as the text "0"
+# too), and the header rows high enough for their wrapped titles.
+EXTRA_STYLES = (
+    '  <style:style style:name="bxr" style:family="table-cell" style:parent-style-name="Default">'
+    '<style:table-cell-properties fo:border="0.06pt solid #000000"/>'
+    '<style:paragraph-properties fo:text-align="end"/></style:style>\n'
+    '  <style:style style:name="rh" style:family="table-row"><style:table-row-properties '
+    'style:row-height="%s" style:use-optimal-row-height="false"/></style:style>\n'
+    '  <style:style style:name="rl" style:family="table-row"><style:table-row-properties '
+    'style:row-height="%s" style:use-optimal-row-height="false"/></style:style>\n')
+
+
+def sheet(name, widths, rows, header_rows, marker_row, date_cols=(), spans=None, num_cols=(), heights=('0.6cm', '0.9cm')):
     """A report model on A4 landscape, fitted to the page width. rows maps a
     1-based row number to {column letter: text, or '=' + formula}; spans maps
     a top-left cell ('B5') to (columns, rows) merged. Header rows are boxed
@@ -39,7 +51,7 @@ def sheet(name, widths, rows, header_rows, marker_row, date_cols=(), spans=None)
             if r in header_rows and c < ncols - 1:
                 st = 'hd'
             elif r == marker_row and c < ncols - 1:
-                st = 'bd' if letter in date_cols else 'bx'
+                st = 'bd' if letter in date_cols else 'bxr' if letter in num_cols else 'bx'
             elif v is not None and r == 1:
                 st = 'ti'
             w, h = spans.get('%s%d' % (letter, r), (1, 1))
@@ -47,9 +59,13 @@ def sheet(name, widths, rows, header_rows, marker_row, date_cols=(), spans=None)
                 out += cell(style='tb', formula=v[1:], span=w, rows=h)
             else:
                 out += cell(v, st, span=w, rows=h)
-        body += '    <table:table-row>' + out + '</table:table-row>\n'
+        row_style = ''
+        if r in header_rows:
+            row_style = ' table:style-name="%s"' % ('rl' if r == max(header_rows) else 'rh')
+        body += '    <table:table-row%s>' % row_style + out + '</table:table-row>\n'
     body += '   </table:table>\n'
-    return HEAD % {'orient': 'landscape', 'pw': '29.7cm', 'ph': '21cm', 'cols': col_styles(widths)} + body + TAIL
+    styles = col_styles(widths) + EXTRA_STYLES % heights
+    return HEAD % {'orient': 'landscape', 'pw': '29.7cm', 'ph': '21cm', 'cols': styles} + body + TAIL
 
 
 def ore_ajpis():
@@ -70,8 +86,9 @@ def ore_ajpis():
         12: {'B': '#PRIMAR', 'G': '#ASISTENT'},
     }
     spans = {'A7': (1, 2), 'B7': (3, 1), 'E7': (3, 1), 'H7': (1, 2), 'I7': (1, 2), 'J7': (1, 2), 'K7': (1, 2)}
-    return sheet('OreAJPIS', ['1.0cm', '3.0cm', '3.0cm', '2.6cm', '3.0cm', '3.0cm', '2.6cm', '2.0cm', '2.2cm',
-                              '2.0cm', '4.2cm', '0.8cm'], rows, {7, 8}, 9, spans=spans)
+    return sheet('OreAJPIS', ['1.0cm', '3.0cm', '3.0cm', '2.6cm', '3.0cm', '3.0cm', '2.6cm', '2.2cm', '2.6cm',
+                              '2.2cm', '4.2cm', '0.8cm'], rows, {7, 8}, 9, spans=spans, num_cols=('H', 'I', 'J'),
+                 heights=('1.1cm', '0.9cm'))
 
 
 def aprobate_ajpis():
@@ -93,7 +110,8 @@ def aprobate_ajpis():
              'O5': (1, 2), 'P5': (1, 2)}
     return sheet('Cereri_Aprobate', ['1.0cm', '1.3cm', '2.0cm', '1.3cm', '2.0cm', '2.6cm', '2.6cm', '2.5cm',
                                      '2.4cm', '2.6cm', '1.0cm', '1.4cm', '1.8cm', '1.8cm', '1.6cm', '1.4cm',
-                                     '0.8cm'], rows, {5, 6}, 7, date_cols=('C', 'E'), spans=spans)
+                                     '0.8cm'], rows, {5, 6}, 7, date_cols=('C', 'E'), spans=spans,
+                 num_cols=('B', 'D', 'M', 'N', 'O', 'P'), heights=('0.8cm', '0.9cm'))
 
 
 def expira():
@@ -113,10 +131,11 @@ def expira():
             'U': '#S11', 'V': '#S12', 'W': '#S13', 'X': '#S14', 'Y': '#S15', 'Z': '#DBF'},
     }
     spans = {'A4': (1, 2), 'B4': (4, 1), 'F4': (2, 1), 'H4': (3, 1), 'K4': (1, 2), 'L4': (2, 1), 'N4': (12, 1)}
-    widths = ['0.8cm', '0.9cm', '1.7cm', '1.6cm', '2.2cm', '2.0cm', '2.0cm', '1.7cm', '1.7cm', '1.7cm', '1.7cm',
+    widths = ['0.8cm', '0.9cm', '2.0cm', '1.6cm', '2.2cm', '2.0cm', '2.0cm', '1.7cm', '1.7cm', '1.7cm', '1.7cm',
               '1.7cm', '1.7cm', '1.5cm', '2.0cm', '2.0cm', '1.7cm', '1.7cm', '1.7cm', '1.7cm', '1.7cm', '1.7cm',
               '1.7cm', '1.7cm', '1.7cm', '0.8cm']
-    return sheet('Raport', widths, rows, {4, 5}, 6, date_cols=('C',), spans=spans)
+    return sheet('Raport', widths, rows, {4, 5}, 6, date_cols=('C',), spans=spans, num_cols=('B',),
+                 heights=('0.6cm', '1.4cm'))
 
 
 if __name__ == '__main__':
