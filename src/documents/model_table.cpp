@@ -75,6 +75,8 @@ const std::vector<ModelEntry>& modelTable() {
         {"PLANINTADX", "PlanIntAdX.xls", "Plan de Interventie / Adulti / format Excel", "xls/PlanIntAdX.xls"},
         {"PLANINTFAMX", "PlanIntFamX.xls", "Plan de Interventie / Familii cu copii / format Excel",
          "xls/PlanIntFamX.xls"},
+        // Annex 6 is kept in the data folder but has its own reset, not a menu entry.
+        {"ANEXA6", "Anexa6.xls", "", "xls/ANEXA6.xls"},
     };
     return table;
 }

@@ -15,6 +15,7 @@
 #include "ui/backup/suggestions_window.h"
 #include "ui/applications/records_screen.h"
 #include "ui/decisions/records_hosting.h"
+#include "ui/documents/annex6_menu.h"
 #include "ui/documents/ajpis_menu.h"
 
 using namespace qor;
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     qor::ui::registerRecordsScreen();
     qor::ui::registerDispositionsInRecords();
     qor::ui::registerDecisionActionsInRecords();
+    qor::ui::registerAnnex6Reports();
     qor::ui::registerAjpisReports();
     SplashWindow splash;
     MainWindow main;
