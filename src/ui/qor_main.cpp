@@ -17,6 +17,7 @@
 #include "ui/decisions/records_hosting.h"
 #include "ui/documents/annex6_menu.h"
 #include "ui/documents/annexes_menu.h"
+#include "ui/documents/ajpis_menu.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     qor::ui::registerDecisionActionsInRecords();
     qor::ui::registerAnnex6Reports();
     qor::ui::registerAnnexReports();
+    qor::ui::registerAjpisReports();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {
