@@ -110,7 +110,7 @@ TEST(TimesheetDays, DayColumnsAndTheSpreadOfTheHours) {
     // The model's pairs start at K and the sheet ends at IV: 122 days fit, 123 do not.
     EXPECT_EQ(reports::timesheetDaysError(122), "");
     EXPECT_EQ(reports::timesheetDaysError(123),
-              "\nFisa de pontaj nu are loc pentru 123 zile!\nMariti numarul maxim de ore pe zi.");
+              "Fisa de pontaj nu are loc pentru 123 zile!\nMariti numarul maxim de ore pe zi.");
 }
 
 // 1000 lei are 40 hours (4050 / 165.334 a month), 500 are 20.
@@ -246,7 +246,7 @@ TEST_F(TimesheetsTest, RefusalsWriteNothing) {
     performer(1, 1, "Avram");
     reports::TimesheetOutcome t = reports::TimesheetForMonth(*store, env, dataDir(), {3, 2024}, 1);
     EXPECT_FALSE(t.report.ok);
-    EXPECT_EQ(t.report.error, "\nFisa de pontaj nu are loc pentru 130 zile!\nMariti numarul maxim de ore pe zi.");
+    EXPECT_EQ(t.report.error, "Fisa de pontaj nu are loc pentru 130 zile!\nMariti numarul maxim de ore pe zi.");
     EXPECT_FALSE(std::filesystem::exists(kept(3, 2024)));
     // Two hours a day make 65 days: they fit.
     t = reports::TimesheetForMonth(*store, env, dataDir(), {3, 2024}, 2);

@@ -184,7 +184,7 @@ bool exemptOnTimesheet(std::string_view scutit, std::int64_t stopScut, const Dat
 
 std::string timesheetDaysError(int days) {
     if (kModelLastCol + 2 * (std::max(days, 1) - 1) <= kLastSheetCol) return {};
-    return "\nFisa de pontaj nu are loc pentru " + std::to_string(days) + " zile!\nMariti numarul maxim de ore pe zi.";
+    return "Fisa de pontaj nu are loc pentru " + std::to_string(days) + " zile!\nMariti numarul maxim de ore pe zi.";
 }
 
 TimesheetOutcome TimesheetForMonth(store::Store& store, const ReportEnv& env, const fs::path& dataDir,
