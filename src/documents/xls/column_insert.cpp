@@ -377,11 +377,25 @@ int lastUsedCol(const Sheet& s) {
     return last;
 }
 
+void insertColumnCopiesIn(Workbook::Impl& wb, int sheet, int col, int width, int count);
+
 }  // namespace
 
 void Workbook::insertColumnCopies(int sheet, int col, int width, int count) {
     if (count < 1 || width < 1) return;
-    Impl& wb = *impl_;
+    // All or nothing: a record found damaged half way puts everything back.
+    Impl before = impl_->clone();
+    try {
+        insertColumnCopiesIn(*impl_, sheet, col, width, count);
+    } catch (...) {
+        *impl_ = std::move(before);
+        throw;
+    }
+}
+
+namespace {
+
+void insertColumnCopiesIn(Workbook::Impl& wb, int sheet, int col, int width, int count) {
     const int b = wb.boundOf(sheet);
     Sheet& s = wb.ws(sheet);
     if (col < 0 || col + width - 1 > kMaxCol) throw XlsError("Coloanele cerute sunt in afara foii.");
@@ -496,6 +510,8 @@ void Workbook::insertColumnCopies(int sheet, int col, int width, int count) {
     moveSheetRecords(wb, s, op, col, width, count);
     wb.modified = true;
 }
+
+}  // namespace
 
 int Workbook::columnWidth(int sheet, int col) const {
     if (col < 0 || col > kMaxCol) return -1;
