@@ -277,7 +277,12 @@ bool deleteTimesheet(Messages* messages, const fs::path& file) {
                       kButtonDa | kButtonNu) != kAnswerDa)
         return false;
     std::error_code ec;
-    if (!fs::remove(file, ec)) return false;
+    fs::remove(file, ec);
+    if (ec) {
+        messages->ask(kDeleteTimesheetCaption, "Nu pot sterge fisierul " + file.string() + " !\n" + ec.message(),
+                      MessageKind::Error, kButtonOk);
+        return false;
+    }
     messages->ask(kDeleteTimesheetCaption, kTimesheetDeleted, MessageKind::Confirmation, kButtonDa | kButtonNu);
     return true;
 }

@@ -49,8 +49,8 @@ TimesheetOutcome TimesheetForMonth(store::Store& store, const ReportEnv& env, co
 // or a temporary "XLSTmp" file.
 ReportOutcome TimesheetCurrent(store::Store& store, const ReportEnv& env, int hoursPerDay);
 
-// "Sterge Fisa existenta": asks, and on Da deletes the file and says so.
-// True when the file was deleted.
+// "Sterge Fisa existenta": asks, and on Da deletes the file and says so (or
+// shows why it could not). True when the file was deleted.
 bool deleteTimesheet(Messages* messages, const std::filesystem::path& file);
 
 }  // namespace reports
