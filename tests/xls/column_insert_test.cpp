@@ -14,11 +14,39 @@ namespace {
 
 // The fixture, as LibreOffice saved it: sheet "Zile" with the day pair K:L
 // ("Ziua 1" merged over K4:L4, 3 and 4 in K6:L6, I6 = SUM(J6:L6), "dupa" in
-// M4, N6 = K6*2, K7 = K6+1, L7 = $L$6), and sheet "Total" with
+// M4 with a note, N6 = K6*2, K7 = K6+1, L7 = $L$6), and sheet "Total" with
 // A1 = SUM(Zile.J6:L6), B1 = SUM(Zile.A6:I6), A2 = Zile.M6.
 Workbook columns() { return Workbook::open(fixture("columns-lo.xls")); }
 
 bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+// The note's cell (row, column) and the columns of the drawing anchors of
+// a saved workbook.
+struct Drawn {
+    std::pair<int, int> note{-1, -1};
+    std::vector<std::pair<int, int>> anchors;
+};
+Drawn drawn(const std::string& bytes) {
+    Drawn d;
+    std::string all;
+    for (const Record& r : qor::xls::testing::workbookRecords(bytes)) {
+        if (r.id == rec::NOTE) d.note = {static_cast<unsigned char>(r.data[0]) | static_cast<unsigned char>(r.data[1]) << 8,
+                                         static_cast<unsigned char>(r.data[2]) | static_cast<unsigned char>(r.data[3]) << 8};
+        if (r.id == rec::MSODRAWING) all += r.data;
+    }
+    auto u16 = [&](std::size_t at) { return static_cast<int>(static_cast<unsigned char>(all[at]) | static_cast<unsigned char>(all[at + 1]) << 8); };
+    for (std::size_t i = 0; i + 8 <= all.size();) {
+        const int verInst = u16(i), type = u16(i + 2);
+        const std::size_t len = static_cast<std::size_t>(u16(i + 4)) | static_cast<std::size_t>(u16(i + 6)) << 16;
+        if ((verInst & 0x0F) == 0x0F) {
+            i += 8;
+            continue;
+        }
+        if (type == 0xF010) d.anchors.push_back({u16(i + 10), u16(i + 18)});
+        i += 8 + len;
+    }
+    return d;
+}
 
 }  // namespace
 
@@ -30,6 +58,9 @@ TEST(ColumnCopies, TwoCopiesOfTheDayPairMoveCellsWidthsMergedHeaderAndFormulas) 
     ASSERT_NE(wK, wL);
     ASSERT_NE(wL, wM);
     ASSERT_TRUE(has(wb.mergedRanges(0), "K4:L4"));
+    const Drawn before = drawn(wb.save());
+    ASSERT_EQ(before.note, (std::pair<int, int>{3, 12}));
+    ASSERT_EQ(before.anchors.size(), 1u);
 
     wb.insertColumnCopies(0, 10, 2, 2);
 
@@ -69,6 +100,12 @@ TEST(ColumnCopies, TwoCopiesOfTheDayPairMoveCellsWidthsMergedHeaderAndFormulas) 
     EXPECT_NE(wb.formulaRefs(1, 0, 1)[0].find("A6:I6"), std::string::npos);
     EXPECT_NE(wb.formulaRefs(1, 1, 0)[0].find("Q6"), std::string::npos);
     EXPECT_TRUE(wb.warnings().empty());
+    // The note and its box follow "dupa".
+    const Drawn after = drawn(wb.save());
+    EXPECT_EQ(after.note, (std::pair<int, int>{3, 16}));
+    ASSERT_EQ(after.anchors.size(), 1u);
+    EXPECT_EQ(after.anchors[0].first, before.anchors[0].first + 4);
+    EXPECT_EQ(after.anchors[0].second, before.anchors[0].second + 4);
 
     // Saved and read again: the same.
     Workbook again = Workbook::load(wb.save());

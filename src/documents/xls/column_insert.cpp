@@ -237,10 +237,51 @@ void writeColInfos(std::vector<Record>& recs, const std::array<ColInfo, kMaxCol 
     recs.insert(recs.begin() + pos, made.begin(), made.end());
 }
 
+// The columns of drawing anchors (OfficeArtClientAnchor) in the sheet's
+// MSODRAWING records, whose data together form one tree.
+void moveAnchorColumns(std::vector<Record>& recs, const ColOp& op) {
+    std::vector<std::pair<std::size_t, std::size_t>> seg;  // (record index, start in the joined data)
+    std::string all;
+    for (std::size_t k = 0; k < recs.size(); ++k)
+        if (recs[k].id == rec::MSODRAWING) {
+            seg.push_back({k, all.size()});
+            all += recs[k].data;
+        }
+    if (all.empty()) return;
+    bool changed = false;
+    auto walk = [&](auto&& self, std::size_t pos, std::size_t end, int depth) -> void {
+        if (depth > 32) return;
+        while (pos + 8 <= end) {
+            const std::uint16_t verInst = rd16(all, pos), type = rd16(all, pos + 2);
+            const std::size_t len = rd32(all, pos + 4);
+            const std::size_t body = pos + 8;
+            if ((verInst & 0x0F) == 0x0F) {
+                self(self, body, std::min(end, body + len), depth + 1);
+            } else if (type == 0xF010 && len >= 18 && body + 18 <= all.size()) {
+                int a = rd16(all, body + 2), b = rd16(all, body + 10);
+                int na = a, nb = b;
+                if (!op.mapRange(na, nb)) na = nb = kMaxCol;
+                if (na != a || nb != b) {
+                    wr16(all, body + 2, static_cast<std::uint16_t>(na));
+                    wr16(all, body + 10, static_cast<std::uint16_t>(nb));
+                    changed = true;
+                }
+            }
+            if (len > all.size()) return;
+            pos = body + len;
+        }
+    };
+    walk(walk, 0, all.size(), 0);
+    if (!changed) return;
+    for (const auto& [k, at] : seg) recs[k].data = all.substr(at, recs[k].data.size());
+}
+
 // Records of the sheet that hold columns: merged ranges (the block's own are
-// copied), conditional formats, validations, hyperlinks, notes, page breaks.
+// copied), drawings, conditional formats, validations, hyperlinks, notes,
+// page breaks.
 void moveSheetRecords(Workbook::Impl& wb, Sheet& s, const ColOp& op, int blockFirst, int width, int copies) {
     for (std::vector<Record>* list : {&s.prefix, &s.suffix}) {
+        moveAnchorColumns(*list, op);
         std::vector<Range> merged;
         std::optional<std::size_t> mergedAt;
         std::vector<Record> out;
