@@ -8,7 +8,7 @@ import os
 from make_fods import HEAD, TAIL, cell, covered, col_styles
 
 # A Nr. crt. .. M (#DBF); J is a thin gap before the days.
-WIDTHS = ['1.0cm', '4.0cm', '4.0cm', '5.6cm', '1.2cm', '3.0cm', '1.3cm', '1.7cm', '1.7cm', '0.3cm', '1.4cm',
+WIDTHS = ['1.0cm', '4.0cm', '4.0cm', '6.6cm', '1.2cm', '3.0cm', '1.3cm', '1.7cm', '1.7cm', '0.3cm', '1.4cm',
           '1.8cm', '0.8cm']
 HEADS = ['Nr. crt.', 'Nume si prenume Titular', 'Nume si prenume Prestator', 'Adresa', 'Scutit',
          'Motivul scutirii', 'Total zile', ' TOTAL ore de munca', 'TOTAL ore efectuate']
