@@ -18,6 +18,7 @@
 #include "ui/documents/annex6_menu.h"
 #include "ui/documents/annexes_menu.h"
 #include "ui/documents/ajpis_menu.h"
+#include "ui/documents/timesheet_menu.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     qor::ui::registerAnnex6Reports();
     qor::ui::registerAnnexReports();
     qor::ui::registerAjpisReports();
+    qor::ui::registerTimesheetReports();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {
