@@ -16,6 +16,10 @@
 #include "ui/applications/records_screen.h"
 #include "ui/documents/ajpis_files_menu.h"
 #include "ui/decisions/records_hosting.h"
+#include "ui/documents/annex6_menu.h"
+#include "ui/documents/annexes_menu.h"
+#include "ui/documents/ajpis_menu.h"
+#include "ui/documents/timesheet_menu.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -91,6 +95,10 @@ int main(int argc, char** argv) {
     qor::ui::registerRecordsScreen();
     qor::ui::registerDispositionsInRecords();
     qor::ui::registerDecisionActionsInRecords();
+    qor::ui::registerAnnex6Reports();
+    qor::ui::registerAnnexReports();
+    qor::ui::registerAjpisReports();
+    qor::ui::registerTimesheetReports();
     qor::ui::registerAjpisFileReports();
     SplashWindow splash;
     MainWindow main;
