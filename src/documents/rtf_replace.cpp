@@ -92,20 +92,41 @@ std::vector<std::string_view> textLines(std::string_view text) {
     return lines;
 }
 
+// The next "{" or "}" at or after from, escaped or not; eight bytes at a
+// time, as lines of a long document hold few braces.
+std::size_t nextBrace(std::string_view line, std::size_t from) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto hasZeroByte = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
+    std::size_t i = from;
+    for (; i + 8 <= line.size(); i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, line.data() + i, 8);
+        if (hasZeroByte(v ^ (kOnes * '{')) || hasZeroByte(v ^ (kOnes * '}'))) break;
+    }
+    for (; i < line.size(); ++i)
+        if (line[i] == '{' || line[i] == '}') return i;
+    return std::string_view::npos;
+}
+
+// True when the character at pos is escaped: an odd run of backslashes
+// before it (read from the line's start, "\\" is a backslash, and "\" takes
+// the character after it).
+bool escapedAt(std::string_view line, std::size_t pos) {
+    std::size_t run = 0;
+    while (run < pos && line[pos - run - 1] == '\\') ++run;
+    return run % 2 == 1;
+}
+
 // Adds the braces of one line to count. Escaped braces (\{ \}) are text and
 // do not count. Returns the position of the brace that brought the count to
 // 0, or npos.
 std::size_t countBraces(std::string_view line, long& count) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == '\\') {
-            ++i;  // the escaped character (\\ \{ \}), or the first letter of a control word
-            continue;
-        }
-        if (c == '{') {
+    for (std::size_t i = nextBrace(line, 0); i != std::string_view::npos; i = nextBrace(line, i + 1)) {
+        if (escapedAt(line, i)) continue;
+        if (line[i] == '{') {
             ++count;
-        } else if (c == '}') {
-            if (--count == 0) return i;
+        } else if (--count == 0) {
+            return i;
         }
     }
     return std::string_view::npos;
@@ -114,15 +135,11 @@ std::size_t countBraces(std::string_view line, long& count) {
 // The braces of one line, for grouping lines: depth goes from its value at
 // the start of the line to its value at the end, low is the lowest depth met.
 void braceDepth(std::string_view line, long& depth, long& low) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\\') {
-            ++i;
-            continue;
-        }
-        if (c == '{') {
+    for (std::size_t i = nextBrace(line, 0); i != std::string_view::npos; i = nextBrace(line, i + 1)) {
+        if (escapedAt(line, i)) continue;
+        if (line[i] == '{') {
             ++depth;
-        } else if (c == '}') {
+        } else {
             --depth;
             if (depth < low) low = depth;
         }
@@ -136,13 +153,14 @@ void braceDepth(std::string_view line, long& depth, long& low) {
 // already balance are logical lines by themselves, so such a model fills
 // exactly as line by line. Empty lines inside a run are dropped (they are
 // never written); the lines of a run are joined by CR LF.
-std::vector<std::string> groupLines(const std::vector<std::string>& lines) {
+// A line that is a logical line by itself is moved, not copied.
+std::vector<std::string> groupLines(std::vector<std::string> lines) {
     std::vector<std::string> out;
     out.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size();) {
         long depth = 0, low = 0;
-        std::string joined = lines[i];
-        braceDepth(lines[i], depth, low);
+        std::string joined = std::move(lines[i]);
+        braceDepth(joined, depth, low);
         std::size_t j = i + 1;
         for (; depth > low && j < lines.size(); ++j) {
             if (lines[j].empty()) continue;
@@ -189,6 +207,17 @@ struct FillState {
     void clearCursors() { std::fill(cursor.begin(), cursor.end(), -1); }
 };
 
+// The value written for a placeholder as the line spells it: in capitals for
+// a placeholder without a-z longer than 4 characters, ten dots when empty.
+std::string_view shownValue(std::string_view matched, std::string_view value, std::string& scratch) {
+    if (matched.size() > 4 && !value.empty() && !hasLowerAz(matched) && hasLowerAz(value)) {
+        scratch.assign(value);
+        upperAz(scratch);
+        return scratch;
+    }
+    return value.empty() ? kEmptyValue : value;
+}
+
 // Fills one line, in place. After a replacement the search goes on after the
 // inserted value, so a value holding its own placeholder is written as it is.
 void replaceLine(std::string& line, const std::string* names, const std::string* values, const Groups& g,
@@ -216,13 +245,7 @@ void replaceLine(std::string& line, const std::string* names, const std::string*
                 if (st.cursor[s] >= 0) k = static_cast<std::size_t>(st.cursor[s]);
                 value = values[k];
             }
-            std::string_view matched(line.data() + pos, name.size());
-            if (matched.size() > 4 && !value.empty() && !hasLowerAz(matched) && hasLowerAz(value)) {
-                scratch.assign(value);
-                upperAz(scratch);
-                value = scratch;
-            }
-            if (value.empty()) value = kEmptyValue;
+            value = shownValue(std::string_view(line.data() + pos, name.size()), value, scratch);
             line.replace(pos, name.size(), value);
             std::size_t next = findNoCase(line, name, pos + value.size());
             if (counted) {
@@ -272,10 +295,12 @@ void findPlainLines(TRTFReplace::PlainLines& plain, const std::vector<std::strin
             }
 }
 
-// One filled copy of the body appended to out.
+// One filled copy of the body appended to out; after each body line,
+// flush(out) may hand what is done on (and clear out).
+template <class Flush>
 void fillBodyInto(std::string& out, const std::vector<std::string>& body, const std::string* names,
                   const std::string* values, std::size_t n, std::string& line, std::string& scratch,
-                  TRTFReplace::PlainLines& plain) {
+                  TRTFReplace::PlainLines& plain, Flush&& flush) {
     const Groups g(names, n);
     findPlainLines(plain, body, names, g);
     FillState st(g.runs);
@@ -286,6 +311,7 @@ void fillBodyInto(std::string& out, const std::vector<std::string>& body, const 
             out += model;
             out += kEol;
             st.clearCursors();
+            flush(out);
             continue;
         }
         const bool last = li + 1 == body.size();
@@ -299,6 +325,7 @@ void fillBodyInto(std::string& out, const std::vector<std::string>& body, const 
             if (last || !st.anyCursor()) break;
             st.usedUp = st.finished;
         }
+        flush(out);
     }
 }
 
@@ -402,8 +429,21 @@ bool TRTFReplace::readsAsCp1250(std::string_view header) {
     return n == 1250;
 }
 
-std::vector<std::string> TRTFReplace::logicalLines(const std::vector<std::string>& bodyLines) {
-    return groupLines(bodyLines);
+void TRTFReplace::fillLine(std::string& line, const std::string_view* names, const std::string_view* values,
+                           std::size_t n, std::string& scratch) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string_view name = names[k];
+        for (std::size_t pos = findNoCase(line, name, 0); pos != std::string::npos;) {
+            const std::string_view value =
+                shownValue(std::string_view(line.data() + pos, name.size()), values[k], scratch);
+            line.replace(pos, name.size(), value);
+            pos = findNoCase(line, name, pos + value.size());
+        }
+    }
+}
+
+std::vector<std::string> TRTFReplace::logicalLines(std::vector<std::string> bodyLines) {
+    return groupLines(std::move(bodyLines));
 }
 
 std::string TRTFReplace::escapeValue(std::string_view utf8Value) {
@@ -411,6 +451,10 @@ std::string TRTFReplace::escapeValue(std::string_view utf8Value) {
     out.reserve(utf8Value.size() + 8);
     appendCp1250(out, utf8Value, true);
     return out;
+}
+
+void TRTFReplace::appendEscapedValue(std::string& out, std::string_view utf8Value) {
+    appendCp1250(out, utf8Value, true);
 }
 
 TRTFReplace::Split TRTFReplace::splitModel(std::string_view text) {
@@ -461,7 +505,7 @@ std::string TRTFReplace::fillBody(const std::vector<std::string>& body, const st
     std::string out, line, scratch;
     PlainLines plain;
     fillBodyInto(out, byLogicalLines ? groupLines(body) : body, names.data(), values.data(),
-                 std::min(names.size(), values.size()), line, scratch, plain);
+                 std::min(names.size(), values.size()), line, scratch, plain, [](std::string&) {});
     return out;
 }
 
@@ -497,7 +541,7 @@ bool TRTFReplace::StartDoc() {
         std::filesystem::remove(RTFDest, ec);
         return false;
     }
-    body_ = groupLines(sp.body);
+    body_ = groupLines(std::move(sp.body));
     unicodeValues_ = !readsAsCp1250(sp.header);
     dest_ = f;
     destPath_ = RTFDest;
@@ -532,9 +576,17 @@ void TRTFReplace::AddReplace(std::string_view name, std::string_view value) {
 }
 
 void TRTFReplace::AppendBody() {
+    // A long body (a table of thousands of rows) goes out in pieces, not
+    // built whole in memory first; the bytes are the same.
+    constexpr std::size_t kPiece = 1 << 20;
+    const std::size_t n = count_;
+    clearLists();  // the names and values stay in place for this body
     filled_.clear();
-    fillBodyInto(filled_, body_, names_.data(), values_.data(), count_, line_, scratch_, plain_);
-    clearLists();
+    fillBodyInto(filled_, body_, names_.data(), values_.data(), n, line_, scratch_, plain_, [this](std::string& out) {
+        if (out.size() < kPiece) return;
+        append(out);
+        out.clear();
+    });
     append(filled_);
 }
 

@@ -76,6 +76,8 @@ public:
     // become "(" and ")", and the bytes 0xAA (Ş) and 0xDE (Ţ) the escapes
     // \'aa and \'de.
     static std::string escapeValue(std::string_view utf8Value);
+    // The same, appended to out.
+    static void appendEscapedValue(std::string& out, std::string_view utf8Value);
 
     // One filled copy of the given body lines (Windows-1250) with the given
     // names and escaped values, each written line ending in CR LF. The last
@@ -86,8 +88,15 @@ public:
                                 const std::vector<std::string>& names,
                                 const std::vector<std::string>& values, bool byLogicalLines = true);
 
+    // Fills one line in place with names that all differ (none multi-valued),
+    // as AppendBody fills a line holding them: name after name, at every
+    // place, the search going on after each value written. scratch is a
+    // buffer kept by the caller.
+    static void fillLine(std::string& line, const std::string_view* names, const std::string_view* values,
+                         std::size_t n, std::string& scratch);
+
     // The logical lines of body lines (see above): lines joined by CR LF.
-    static std::vector<std::string> logicalLines(const std::vector<std::string>& bodyLines);
+    static std::vector<std::string> logicalLines(std::vector<std::string> bodyLines);
 
     // True when a document with this header reads bytes as Windows-1250.
     static bool readsAsCp1250(std::string_view header);
