@@ -150,12 +150,12 @@ private:
     std::string line_, scratch_;
 };
 
-// The text of a model split by the engine, its body filled logical line by
-// logical line, handed to put in pieces (put may clear what it is given).
+// The text of a model as the engine reads it, its body filled logical line
+// by logical line, handed to put in pieces (put may clear what it is given).
 template <class Put>
-void fillSplit(TRTFReplace::Split& split, NameIndex& names, Put&& put) {
+void fillSplit(const TRTFReplace::Lines& split, NameIndex& names, Put&& put) {
     constexpr std::size_t kPiece = 1 << 20;
-    const std::vector<std::string> lines = TRTFReplace::logicalLines(std::move(split.body));
+    const std::vector<std::string_view>& lines = split.body;
     std::string piece;
     piece.reserve(kPiece + (1 << 16));
     piece += split.header;
@@ -174,7 +174,7 @@ void fillSplit(TRTFReplace::Split& split, NameIndex& names, Put&& put) {
 // True when the body of the split text is filled by line: a document that
 // reads its bytes as Windows-1250 (otherwise the engine writes the values as
 // Unicode escapes).
-bool fillsByLine(const TRTFReplace::Split& split) { return split.ok && TRTFReplace::readsAsCp1250(split.header); }
+bool fillsByLine(const TRTFReplace::Lines& split) { return split.ok && TRTFReplace::readsAsCp1250(split.header); }
 
 template <class Target>
 void addOffice(Target& rtf, const AdminValues& a) {
@@ -346,7 +346,7 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
                      kButtonOk);
         return std::nullopt;
     }
-    TRTFReplace::Split split = TRTFReplace::splitModel(*repeated);
+    const TRTFReplace::Lines split = TRTFReplace::modelLines(*repeated);
     NameIndex names(fillsByLine(split));
     addOffice(names, admin);
     const Row* first = rows.empty() ? nullptr : &rows[0];
@@ -418,7 +418,7 @@ std::optional<std::string> fillCommonModel(std::string_view model, int rows,
                                            const std::vector<std::pair<std::string, std::string>>& names) {
     std::optional<std::string> repeated = repeatRowText(model, "[N*]", rows > 0 ? rows - 1 : 0);
     if (!repeated) return std::nullopt;
-    TRTFReplace::Split split = TRTFReplace::splitModel(*repeated);
+    const TRTFReplace::Lines split = TRTFReplace::modelLines(*repeated);
     if (!fillsByLine(split)) return std::nullopt;
     NameIndex index(true);
     for (const auto& [name, value] : names) index.AddReplace(name, value);

@@ -153,25 +153,35 @@ void braceDepth(std::string_view line, long& depth, long& low) {
 // already balance are logical lines by themselves, so such a model fills
 // exactly as line by line. Empty lines inside a run are dropped (they are
 // never written); the lines of a run are joined by CR LF.
-// A line that is a logical line by itself is moved, not copied.
-std::vector<std::string> groupLines(std::vector<std::string> lines) {
-    std::vector<std::string> out;
-    out.reserve(lines.size());
+// A line that is a logical line by itself stays a view into the text; the
+// lines of a longer run are joined into lines.joined.
+void groupLines(const std::vector<std::string_view>& lines, TRTFReplace::Lines& out) {
+    out.body.clear();
+    out.joined.clear();
+    out.body.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size();) {
         long depth = 0, low = 0;
-        std::string joined = std::move(lines[i]);
-        braceDepth(joined, depth, low);
+        braceDepth(lines[i], depth, low);
         std::size_t j = i + 1;
-        for (; depth > low && j < lines.size(); ++j) {
-            if (lines[j].empty()) continue;
-            joined += kEol;
-            joined += lines[j];
-            braceDepth(lines[j], depth, low);
+        if (depth > low) {
+            std::string joined(lines[i]);
+            for (; depth > low && j < lines.size(); ++j) {
+                if (lines[j].empty()) continue;
+                joined += kEol;
+                joined += lines[j];
+                braceDepth(lines[j], depth, low);
+            }
+            out.joined.push_back(std::move(joined));
+            out.body.push_back(out.joined.back());
+        } else {
+            out.body.push_back(lines[i]);
         }
-        out.push_back(std::move(joined));
         i = j;
     }
-    return out;
+}
+
+std::vector<std::string_view> viewsOf(const std::vector<std::string>& lines) {
+    return std::vector<std::string_view>(lines.begin(), lines.end());
 }
 
 // The multi-valued names: runs of consecutive equal names in the list.
@@ -275,8 +285,8 @@ void replaceLine(std::string& line, const std::string* names, const std::string*
 // Which body lines hold none of the names: those are written as they are,
 // and end any multi-valued line before them. Kept between records and found
 // again only when the names change (the values do not matter here).
-void findPlainLines(TRTFReplace::PlainLines& plain, const std::vector<std::string>& body, const std::string* names,
-                    const Groups& g) {
+void findPlainLines(TRTFReplace::PlainLines& plain, const std::vector<std::string_view>& body,
+                    const std::string* names, const Groups& g) {
     const std::size_t n = g.start.size();
     std::size_t runs = 0;
     bool same = plain.bodyLines == body.size();
@@ -298,14 +308,14 @@ void findPlainLines(TRTFReplace::PlainLines& plain, const std::vector<std::strin
 // One filled copy of the body appended to out; after each body line,
 // flush(out) may hand what is done on (and clear out).
 template <class Flush>
-void fillBodyInto(std::string& out, const std::vector<std::string>& body, const std::string* names,
+void fillBodyInto(std::string& out, const std::vector<std::string_view>& body, const std::string* names,
                   const std::string* values, std::size_t n, std::string& line, std::string& scratch,
                   TRTFReplace::PlainLines& plain, Flush&& flush) {
     const Groups g(names, n);
     findPlainLines(plain, body, names, g);
     FillState st(g.runs);
     for (std::size_t li = 0; li < body.size(); ++li) {
-        const std::string& model = body[li];
+        const std::string_view model = body[li];
         if (model.empty()) continue;
         if (plain.plain[li]) {
             out += model;
@@ -442,8 +452,10 @@ void TRTFReplace::fillLine(std::string& line, const std::string_view* names, con
     }
 }
 
-std::vector<std::string> TRTFReplace::logicalLines(std::vector<std::string> bodyLines) {
-    return groupLines(std::move(bodyLines));
+std::vector<std::string> TRTFReplace::logicalLines(const std::vector<std::string>& bodyLines) {
+    Lines l;
+    groupLines(viewsOf(bodyLines), l);
+    return std::vector<std::string>(l.body.begin(), l.body.end());
 }
 
 std::string TRTFReplace::escapeValue(std::string_view utf8Value) {
@@ -457,9 +469,14 @@ void TRTFReplace::appendEscapedValue(std::string& out, std::string_view utf8Valu
     appendCp1250(out, utf8Value, true);
 }
 
-TRTFReplace::Split TRTFReplace::splitModel(std::string_view text) {
-    Split sp;
-    if (trimBlanks(text).empty()) return sp;
+namespace {
+
+// The header and the body's text lines (views into text), as StartDoc
+// splits a model.
+bool splitLines(std::string_view text, std::string& header, std::vector<std::string_view>& body) {
+    header.clear();
+    body.clear();
+    if (trimBlanks(text).empty()) return false;
     std::vector<std::string_view> lines = textLines(text);
     std::size_t first = lines.size();
     std::size_t at = 0;
@@ -470,41 +487,59 @@ TRTFReplace::Split TRTFReplace::splitModel(std::string_view text) {
             break;
         }
     }
-    if (first == lines.size()) return sp;  // no body
+    if (first == lines.size()) return false;  // no body
     for (std::size_t i = 0; i < first; ++i) {
-        sp.header.append(lines[i]);
-        sp.header.append(kEol);
+        header.append(lines[i]);
+        header.append(kEol);
     }
     std::string_view before = trimBlanks(lines[first].substr(0, at));
     if (!before.empty()) {
-        sp.header.append(before);
-        sp.header.append(kEol);
+        header.append(before);
+        header.append(kEol);
     }
     long count = 1;
     for (std::size_t i = first; i < lines.size(); ++i) {
         std::string_view line = i == first ? lines[i].substr(at) : lines[i];
         std::size_t closing = countBraces(line, count);
         if (closing != std::string_view::npos) {
-            sp.body.emplace_back(trimBlanks(line.substr(0, closing)));
-            sp.ok = true;
-            return sp;
+            body.push_back(trimBlanks(line.substr(0, closing)));
+            return true;
         }
-        sp.body.emplace_back(line);
+        body.push_back(line);
     }
     // The braces never balance: the body runs to the end of the file, the
     // last character of its last line dropped.
-    std::string& last = sp.body.back();
-    last = std::string(trimBlanks(last));
-    if (!last.empty()) last.pop_back();
-    sp.ok = true;
+    std::string_view& last = body.back();
+    last = trimBlanks(last);
+    if (!last.empty()) last.remove_suffix(1);
+    return true;
+}
+
+}  // namespace
+
+TRTFReplace::Split TRTFReplace::splitModel(std::string_view text) {
+    Split sp;
+    std::vector<std::string_view> body;
+    sp.ok = splitLines(text, sp.header, body);
+    if (sp.ok) sp.body.assign(body.begin(), body.end());
     return sp;
+}
+
+TRTFReplace::Lines TRTFReplace::modelLines(std::string_view text) {
+    Lines l;
+    std::vector<std::string_view> body;
+    l.ok = splitLines(text, l.header, body);
+    if (l.ok) groupLines(body, l);
+    return l;
 }
 
 std::string TRTFReplace::fillBody(const std::vector<std::string>& body, const std::vector<std::string>& names,
                                   const std::vector<std::string>& values, bool byLogicalLines) {
     std::string out, line, scratch;
     PlainLines plain;
-    fillBodyInto(out, byLogicalLines ? groupLines(body) : body, names.data(), values.data(),
+    Lines logical;
+    if (byLogicalLines) groupLines(viewsOf(body), logical);
+    fillBodyInto(out, byLogicalLines ? logical.body : viewsOf(body), names.data(), values.data(),
                  std::min(names.size(), values.size()), line, scratch, plain, [](std::string&) {});
     return out;
 }
@@ -523,11 +558,11 @@ bool TRTFReplace::closeDest() {
 bool TRTFReplace::StartDoc() {
     clearLists();
     closeDest();
-    body_.clear();
+    body_ = Lines{};
     plain_ = PlainLines{};
-    std::string model;
-    if (!readFileBytes(RTFSursa, model)) return false;
-    Split sp = splitModel(model);
+    // The body's lines stay views into model_ until the next StartDoc.
+    if (!readFileBytes(RTFSursa, model_)) return false;
+    Lines sp = modelLines(model_);
     if (!sp.ok) return false;
     if (RTFDest.empty()) return false;
     std::FILE* f = std::fopen(RTFDest.c_str(), "wb");
@@ -541,8 +576,8 @@ bool TRTFReplace::StartDoc() {
         std::filesystem::remove(RTFDest, ec);
         return false;
     }
-    body_ = groupLines(std::move(sp.body));
     unicodeValues_ = !readsAsCp1250(sp.header);
+    body_ = std::move(sp);
     dest_ = f;
     destPath_ = RTFDest;
     return true;
@@ -582,7 +617,7 @@ void TRTFReplace::AppendBody() {
     const std::size_t n = count_;
     clearLists();  // the names and values stay in place for this body
     filled_.clear();
-    fillBodyInto(filled_, body_, names_.data(), values_.data(), n, line_, scratch_, plain_, [this](std::string& out) {
+    fillBodyInto(filled_, body_.body, names_.data(), values_.data(), n, line_, scratch_, plain_, [this](std::string& out) {
         if (out.size() < kPiece) return;
         append(out);
         out.clear();

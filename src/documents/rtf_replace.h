@@ -30,6 +30,7 @@
 // another \ansicpg) gets the values' letters beyond ASCII as Unicode escapes
 // (\uN?), so they read the same.
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -96,7 +97,7 @@ public:
                          std::size_t n, std::string& scratch);
 
     // The logical lines of body lines (see above): lines joined by CR LF.
-    static std::vector<std::string> logicalLines(std::vector<std::string> bodyLines);
+    static std::vector<std::string> logicalLines(const std::vector<std::string>& bodyLines);
 
     // True when a document with this header reads bytes as Windows-1250.
     static bool readsAsCp1250(std::string_view header);
@@ -108,6 +109,17 @@ public:
         std::vector<std::string> body;   // lines, without line ends
     };
     static Split splitModel(std::string_view modelText);
+
+    // The same with the body as logical lines: views into the text, or into
+    // the lines joined from several text lines (kept here). The text must
+    // outlive the views.
+    struct Lines {
+        bool ok = false;
+        std::string header;
+        std::vector<std::string_view> body;
+        std::deque<std::string> joined;
+    };
+    static Lines modelLines(std::string_view modelText);
 
     // The body lines that hold none of the names given (kept between records).
     struct PlainLines {
@@ -122,7 +134,8 @@ private:
     bool closeDest();
 
     DocumentOpener* opener_;
-    std::vector<std::string> body_;
+    std::string model_;  // the model's bytes, which body_ views
+    Lines body_;
     std::vector<std::string> names_;   // Windows-1250
     std::vector<std::string> values_;  // Windows-1250, escaped
     std::size_t count_ = 0;            // names_ and values_ in use
