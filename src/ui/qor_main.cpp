@@ -15,6 +15,7 @@
 #include "ui/backup/suggestions_window.h"
 #include "ui/applications/records_screen.h"
 #include "ui/decisions/records_hosting.h"
+#include "ui/documents/reports_menu.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     qor::ui::registerRecordsScreen();
     qor::ui::registerDispositionsInRecords();
     qor::ui::registerDecisionActionsInRecords();
+    qor::ui::registerReportsMenu();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {
