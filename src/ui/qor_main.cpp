@@ -15,6 +15,7 @@
 #include "ui/backup/suggestions_window.h"
 #include "ui/applications/records_screen.h"
 #include "ui/decisions/records_hosting.h"
+#include "ui/documents/records_export_action.h"
 #include "ui/documents/reports_menu.h"
 
 using namespace qor;
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     qor::ui::registerDispositionsInRecords();
     qor::ui::registerDecisionActionsInRecords();
     qor::ui::registerReportsMenu();
+    qor::ui::registerRecordsExport();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {

@@ -17,6 +17,29 @@ namespace qor::reports {
 using xls::FieldType;
 using xls::TableRowSource;
 
+namespace {
+
+// The filled values, one line per record: numbers shortest, dates
+// dd.MM.yyyy (an empty date, written as 0, empty).
+void keepRows(TableRowSource& src, ReportOutcome& o) {
+    for (std::size_t f = 0; f < src.fieldCount(); ++f) o.fieldNames.push_back(src.fieldName(f));
+    for (src.first(); !src.eof(); src.next()) {
+        std::vector<std::string> line;
+        for (std::size_t f = 0; f < src.fieldCount(); ++f) {
+            const std::optional<double> n = src.number(f);
+            if (src.fieldType(f) == FieldType::Date)
+                line.push_back(n && *n != 0 ? formatDate(fromDayNumber(static_cast<DayNumber>(*n))) : std::string());
+            else if (src.fieldType(f) == FieldType::Number)
+                line.push_back(store::Value(n.value_or(0)).toText());
+            else
+                line.push_back(src.text(f));
+        }
+        o.rows.push_back(std::move(line));
+    }
+}
+
+}  // namespace
+
 ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const ReportEnv& env,
                             const std::filesystem::path& tempDir) {
     ReportOutcome o;
@@ -94,6 +117,7 @@ ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const Repo
     o.ok = true;
     o.records = static_cast<long long>(records.size());
     o.totals = {{"AjutIncl", inc}, {"AjutFam", fam}, {"TAjut", total}};
+    if (env.keepRows) keepRows(src, o);
     return o;
 }
 
