@@ -24,7 +24,21 @@ reports::ReportOutcome exportRecordRows(const std::vector<RecordRow>& rows, cons
 reports::ReportOutcome exportRecordsList(store::Store& store, const CalcParameters& params,
                                          const RecordsFilter& filter, const reports::ReportEnv& env,
                                          const std::filesystem::path& tempDir) {
-    return exportRecordRows(recordRows(store, params, filter), env, tempDir);
+    std::vector<RecordRow> rows = recordRows(store, params, filter);
+    std::vector<reports::ExportRecord> records;
+    records.reserve(rows.size());
+    for (RecordRow& r : rows) {
+        reports::ExportRecord e;
+        e.row = std::move(r.row);
+        e.stare = std::move(r.stare);
+        e.tipPers = std::move(r.tipBeneficiar);
+        e.tipEnerg = std::move(r.incalzire);
+        e.nrOre = r.nrOre;
+        e.presteaza = std::move(r.presteaza);
+        records.push_back(std::move(e));
+    }
+    rows = {};
+    return reports::ExportRecords(records, env, tempDir);
 }
 
 }  // namespace qor::applications

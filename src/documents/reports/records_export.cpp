@@ -52,11 +52,31 @@ ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const Repo
     TableRowSource src(fields);
     double inc = 0, fam = 0, total = 0;
     if (env.progress) env.progress->start("Export in Excel...", static_cast<int>(records.size()));
+    // Where each layout field sits in the records' rows, found once per set
+    // of columns (the rows of one query share theirs).
+    const store::Columns* seen = nullptr;
+    std::vector<int> at;
+    int atInc = -1, atFam = -1, atTotal = -1;
+    const store::Value none;
+    std::vector<TableRowSource::Value> values;
     for (const ExportRecord& r : records) {
-        std::vector<TableRowSource::Value> values;
-        for (const auto& f : layout) {
+        if (&r.row.columns() != seen) {
+            seen = &r.row.columns();
+            at.clear();
+            for (const auto& f : layout) at.push_back(seen->find(f.name));
+            atInc = seen->find("AjutIncl");
+            atFam = seen->find("AjutFam");
+            atTotal = seen->find("TAJUT");
+        }
+        auto valueAt = [&r, &none](int i) -> const store::Value& {
+            return i >= 0 && static_cast<std::size_t>(i) < r.row.size() ? r.row[static_cast<std::size_t>(i)] : none;
+        };
+        values.clear();
+        values.reserve(layout.size() + 4);
+        for (std::size_t k = 0; k < layout.size(); ++k) {
+            const auto& f = layout[k];
             TableRowSource::Value v;
-            const store::Value& cell = r.row.has(f.name) ? r.row[f.name] : store::Value();
+            const store::Value& cell = valueAt(at[k]);
             if (f.type == 'N') {
                 v.number = cell.toDouble();
                 v.text = cell.toText();
@@ -73,9 +93,9 @@ ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const Repo
         hours.number = iequalsAscii(trim(r.presteaza), "DA") && r.nrOre ? static_cast<double>(*r.nrOre) : 0.0;
         values.push_back(hours);
         src.addRecord(std::move(values));
-        inc += r.row.has("AjutIncl") ? r.row["AjutIncl"].toDouble() : 0;
-        fam += r.row.has("AjutFam") ? r.row["AjutFam"].toDouble() : 0;
-        total += r.row.has("TAJUT") ? r.row["TAJUT"].toDouble() : 0;
+        inc += valueAt(atInc).toDouble();
+        fam += valueAt(atFam).toDouble();
+        total += valueAt(atTotal).toDouble();
         if (env.progress) env.progress->step();
     }
     if (env.progress) env.progress->finish();
