@@ -17,6 +17,10 @@
 #include "ui/decisions/records_hosting.h"
 #include "ui/documents/records_export_action.h"
 #include "ui/documents/reports_menu.h"
+#include "ui/documents/annex6_menu.h"
+#include "ui/documents/annexes_menu.h"
+#include "ui/documents/ajpis_menu.h"
+#include "ui/documents/timesheet_menu.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -94,6 +98,10 @@ int main(int argc, char** argv) {
     qor::ui::registerDecisionActionsInRecords();
     qor::ui::registerReportsMenu();
     qor::ui::registerRecordsExport();
+    qor::ui::registerAnnex6Reports();
+    qor::ui::registerAnnexReports();
+    qor::ui::registerAjpisReports();
+    qor::ui::registerTimesheetReports();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {
