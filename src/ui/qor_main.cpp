@@ -14,6 +14,7 @@
 #include "ui/backup/remote_copy_window.h"
 #include "ui/backup/suggestions_window.h"
 #include "ui/applications/records_screen.h"
+#include "ui/documents/ajpis_files_menu.h"
 #include "ui/decisions/records_hosting.h"
 #include "ui/documents/records_export_action.h"
 #include "ui/documents/reports_menu.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     qor::ui::registerAnnexReports();
     qor::ui::registerAjpisReports();
     qor::ui::registerTimesheetReports();
+    qor::ui::registerAjpisFileReports();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {

@@ -238,8 +238,9 @@ void expectKept(const xls::Workbook& before, const xls::Workbook& after, const s
                 xls::CellValue b = before.cell(s, r, c), a = after.cell(s, r, c);
                 EXPECT_EQ(a.type, b.type) << before.sheetName(s) << "!" << ref;
                 // A changed workbook leaves its formulas' results to the reader's recalculation.
-                if (b.type != xls::CellType::Formula)
+                if (b.type != xls::CellType::Formula) {
                     EXPECT_EQ(xls::valueText(a), xls::valueText(b)) << before.sheetName(s) << "!" << ref;
+                }
                 EXPECT_EQ(after.formulaRefs(s, r, c), before.formulaRefs(s, r, c)) << before.sheetName(s) << "!" << ref;
             }
         }

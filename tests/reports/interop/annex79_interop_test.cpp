@@ -115,8 +115,11 @@ protected:
         std::string printed = qorctl("raport " + kind + " " + shellQuote((*dir_ / data).string()) + " " +
                                      shellQuote(out.string()) + " --data 13.12.2026 " + extra);
         long long counted = printedRows(printed);
-        if (rows >= 0) EXPECT_EQ(counted, rows) << kind << " " << data;
-        if (rows < 0) EXPECT_GT(counted, 1) << kind << " " << data;
+        if (rows >= 0) {
+            EXPECT_EQ(counted, rows) << kind << " " << data;
+        } else {
+            EXPECT_GT(counted, 1) << kind << " " << data;
+        }
         std::filesystem::path lo = *dir_ / ("lo-" + name);
         std::filesystem::create_directories(lo);
         std::string profile = (*dir_ / "profile").string();
