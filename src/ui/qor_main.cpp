@@ -16,6 +16,8 @@
 #include "ui/applications/records_screen.h"
 #include "ui/documents/ajpis_files_menu.h"
 #include "ui/decisions/records_hosting.h"
+#include "ui/documents/records_export_action.h"
+#include "ui/documents/reports_menu.h"
 #include "ui/documents/annex6_menu.h"
 #include "ui/documents/annexes_menu.h"
 #include "ui/documents/ajpis_menu.h"
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
     qor::ui::registerRecordsScreen();
     qor::ui::registerDispositionsInRecords();
     qor::ui::registerDecisionActionsInRecords();
+    qor::ui::registerReportsMenu();
+    qor::ui::registerRecordsExport();
     qor::ui::registerAnnex6Reports();
     qor::ui::registerAnnexReports();
     qor::ui::registerAjpisReports();

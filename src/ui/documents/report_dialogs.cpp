@@ -58,6 +58,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 }
 
 void buttonRow(QVBoxLayout* lay, QPushButton* a, QPushButton* b) {
+    lay->addSpacing(8);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(a);
@@ -71,6 +72,7 @@ void buttonRow(QVBoxLayout* lay, QPushButton* a, QPushButton* b) {
 QComboBox* monthBox(QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QStringLiteral("Luna"));
+    c->setMinimumContentsLength(6);
     for (int m = 1; m <= 12; ++m) c->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), m);
     c->setCurrentIndex(kept().month >= 1 && kept().month <= 12 ? kept().month - 1 : 0);
     return c;
@@ -80,6 +82,7 @@ QComboBox* monthBox(QWidget* parent) {
 QComboBox* yearBox(const std::vector<int>& years, QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QStringLiteral("Anul"));
+    c->setMinimumContentsLength(6);
     for (int y : years) c->addItem(QString::number(y), y);
     const int at = c->findData(kept().year);
     c->setCurrentIndex(at >= 0 ? at : (c->count() > 0 ? 0 : -1));
