@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "cli/raport_kinds.h"
+#include "documents/reports/data_model.h"
 #include "core/files.h"
 #include "documents/temp_file_name.h"
 #include "embedded.h"
@@ -137,9 +138,9 @@ int runSimple(RaportArgs& args, Io& io) {
         } else if (args.kind == "ore-cereri") {
             o = reports::ScheduleCurrent(s.store(), s.env());
         } else if (args.kind == "stat") {
-            o = reports::PaymentStatement(s.store(), s.env(), *args.month, dataModel(s.dataDir(), "Stat.xls", "STAT"));
+            o = reports::PaymentStatement(s.store(), s.env(), *args.month, reports::dataFolderModel(s.dataDir(), "STAT"));
         } else if (args.kind == "tichete") {
-            o = reports::TicketsList(s.store(), s.env(), dataModel(s.dataDir(), "Tichete.xls", "TICHETE"));
+            o = reports::TicketsList(s.store(), s.env(), reports::dataFolderModel(s.dataDir(), "TICHETE"));
         } else if (args.kind == "membri") {
             o = reports::MembersList(s.store(), s.env());
         } else {
@@ -257,14 +258,6 @@ std::optional<Date> dateOption(const RaportArgs& args, const std::string& name, 
         return std::nullopt;
     }
     return d->date;
-}
-
-fs::path dataModel(const fs::path& dataDir, const char* file, const char* builtin) {
-    fs::path model = dataDir / file;
-    std::error_code ec;
-    if (!fs::exists(model, ec))
-        if (const embedded::File* f = embedded::find(std::string("xls/") + builtin + ".xls")) writeFileAtomic(model, f->data);
-    return model;
 }
 
 std::string raportNumber(double v) { return store::Value(v).toText(); }

@@ -5,6 +5,7 @@
 
 #include "cli/raport_kinds.h"
 #include "documents/reports/annex6.h"
+#include "documents/reports/data_model.h"
 
 namespace qor::cli {
 
@@ -25,7 +26,7 @@ int runAnexa6(RaportArgs& args, Io& io) {
     if (!s.ok()) return s.failureCode();
     reports::Annex6Outcome o;
     try {
-        dataModel(s.dataDir(), reports::kAnnex6File, reports::kAnnex6Model);
+        reports::dataFolderModel(s.dataDir(), reports::kAnnex6Model);
         o = reports::ShowAnnex6(s.store(), s.env(), s.dataDir(), period);
     } catch (const std::exception& e) {
         o = {};

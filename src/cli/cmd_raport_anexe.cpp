@@ -5,6 +5,7 @@
 
 #include "cli/raport_kinds.h"
 #include "documents/reports/annex7.h"
+#include "documents/reports/data_model.h"
 #include "documents/reports/annex9.h"
 
 namespace qor::cli {

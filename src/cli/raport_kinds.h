@@ -89,8 +89,6 @@ int checkNewOutput(const RaportArgs& args, std::size_t index, Io& io);
 int checkMonthOption(const RaportArgs& args, Io& io);
 // A dd.MM.yyyy option; nothing (message printed) when absent or malformed.
 std::optional<Date> dateOption(const RaportArgs& args, const std::string& name, Io& io);
-// A model of the data folder; a missing one is first written from the built-in copy.
-std::filesystem::path dataModel(const std::filesystem::path& dataDir, const char* file, const char* builtin);
 // Document, Randuri, Total lines, and the rows with --randuri; kOk, or kFailed
 // (the output removed, the reason on stderr) when the report failed.
 int printOutcome(const reports::ReportOutcome& o, const RaportArgs& args, Io& io);

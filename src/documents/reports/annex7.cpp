@@ -11,15 +11,6 @@
 
 namespace qor::reports {
 
-std::filesystem::path dataFolderModel(const std::filesystem::path& dataDir, std::string_view builtin) {
-    const ModelEntry* e = findModel(builtin);
-    if (!e) return {};
-    std::filesystem::path model = dataDir / std::string(e->file);
-    std::error_code ec;
-    if (!std::filesystem::exists(model, ec)) SaveModel(e->name, model);
-    return model;
-}
-
 Placeholders annexPlaceholders(const ReportEnv& env) {
     char day[8], month[8], year[8];
     std::snprintf(day, sizeof day, "%02d", env.today.day);

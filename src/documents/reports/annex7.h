@@ -6,13 +6,10 @@
 #include <string_view>
 
 #include "documents/reports/report_common.h"
+#include "documents/reports/data_model.h"
 #include "documents/reports/reports.h"
 
 namespace qor::reports {
-
-// The data folder's file of a model of the model table ("ANEXA7" ->
-// dataDir/Anexa7.xls), first written from the built-in copy when missing.
-std::filesystem::path dataFolderModel(const std::filesystem::path& dataDir, std::string_view builtin);
 
 // "[Localit]", "[Judet]", "[Operator]", and today's "[ZIUA]", "[LUNA]" (two
 // digits) and "[ANUL]" (four digits), replaced whatever their letter case.

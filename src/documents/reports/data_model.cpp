@@ -3,18 +3,18 @@
 #include <string>
 #include <system_error>
 
-#include "core/files.h"
-#include "embedded.h"
+#include "documents/model_files.h"
+#include "documents/model_table.h"
 
 namespace qor::reports {
 
-std::filesystem::path dataFolderModel(const std::filesystem::path& dataDir, const char* file, const char* builtin) {
-    std::filesystem::path model = dataDir / file;
+std::filesystem::path dataFolderModel(const std::filesystem::path& dataDir, std::string_view model) {
+    const ModelEntry* e = findModel(model);
+    if (!e) return {};
+    std::filesystem::path path = dataDir / std::string(e->file);
     std::error_code ec;
-    if (!std::filesystem::exists(model, ec))
-        if (const embedded::File* f = embedded::find(std::string("xls/") + builtin + ".xls"))
-            writeFileAtomic(model, f->data);
-    return model;
+    if (!std::filesystem::exists(path, ec)) SaveModel(e->name, path);
+    return path;
 }
 
 }  // namespace qor::reports

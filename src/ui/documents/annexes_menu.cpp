@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "documents/reports/annex7.h"
+#include "documents/reports/data_model.h"
 #include "documents/reports/annex9.h"
 #include "ui/app/actions.h"
 #include "ui/app/run_context.h"

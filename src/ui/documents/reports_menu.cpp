@@ -47,7 +47,7 @@ void paymentStatement(QWidget* parent) {
     auto month = selectMonth(parent, caption, *years, today);
     if (!month) return;
     runReport(parent, caption, [m = *month](store::Store& s, const r::ReportEnv& env) {
-        return r::PaymentStatement(s, env, m, r::dataFolderModel(run().values().dataDir, "Stat.xls", "STAT"));
+        return r::PaymentStatement(s, env, m, r::dataFolderModel(run().values().dataDir, "STAT"));
     });
 }
 
@@ -64,7 +64,7 @@ void registerReportsMenu() {
     const QString tickets = QStringLiteral("Lista Copiilor beneficiari de Tichete prescolari");
     registerAction("Rapoarte/" + tickets, [tickets](QWidget* parent) {
         runReport(parent, tickets, [](store::Store& s, const r::ReportEnv& env) {
-            return r::TicketsList(s, env, r::dataFolderModel(run().values().dataDir, "Tichete.xls", "TICHETE"));
+            return r::TicketsList(s, env, r::dataFolderModel(run().values().dataDir, "TICHETE"));
         });
     });
     const QString exempt = QStringLiteral("Scutiti de munca");
