@@ -9,35 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "interop_run.h"
 #include "test_support.h"
 
 namespace qor {
 namespace {
 
 using test::qorctlPath;
+using test::run;
+using test::qorctl;
+using test::totalsOf;
 using test::readFile;
 using test::runCommand;
 using test::shellQuote;
 using test::TempDir;
 
-std::string run(const std::string& cmd, int expect = 0) {
-    std::string out;
-    int rc = runCommand(cmd, &out);
-    EXPECT_EQ(rc, expect) << cmd << "\n" << out;
-    return out;
-}
-
-std::string qorctl(const std::string& args) { return run(shellQuote(qorctlPath().string()) + " " + args); }
-
-// "Total<TAB>NAME=value" lines, the values in order; and "Randuri<TAB>n".
-std::vector<std::string> totalsOf(const std::string& out) {
-    std::vector<std::string> v;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Total\t", 0) == 0) v.push_back(line.substr(line.find('=') + 1));
-    return v;
-}
+// The n of the "Randuri<TAB>n" line; -1 without one.
 long long recordsOf(const std::string& out) {
     std::size_t p = out.find("Randuri\t");
     return p == std::string::npos ? -1 : std::stoll(out.substr(p + 8));

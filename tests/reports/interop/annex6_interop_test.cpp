@@ -8,23 +8,18 @@
 #include <sstream>
 #include <string>
 
+#include "interop_run.h"
 #include "test_support.h"
 
 namespace qor {
 namespace {
 
 using test::qorctlPath;
+using test::run;
 using test::readFile;
 using test::runCommand;
 using test::shellQuote;
 using test::TempDir;
-
-std::string run(const std::string& cmd, int expect = 0) {
-    std::string out;
-    int rc = runCommand(cmd, &out);
-    EXPECT_EQ(rc, expect) << cmd << "\n" << out;
-    return out;
-}
 
 // The fields of line n (1-based) of a CSV text, quotes removed, joined by "|"
 // (the two programs quote differently).

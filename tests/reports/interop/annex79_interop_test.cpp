@@ -8,25 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "interop_run.h"
 #include "test_support.h"
 
 namespace qor {
 namespace {
 
 using test::qorctlPath;
+using test::run;
+using test::qorctl;
 using test::readFile;
 using test::runCommand;
 using test::shellQuote;
 using test::TempDir;
-
-std::string run(const std::string& cmd, int expect = 0) {
-    std::string out;
-    int rc = runCommand(cmd, &out);
-    EXPECT_EQ(rc, expect) << cmd << "\n" << out;
-    return out;
-}
-
-std::string qorctl(const std::string& args) { return run(shellQuote(qorctlPath().string()) + " " + args); }
 
 // The CSV lines of the filled rows: those starting with their running number.
 std::vector<std::string> recordLines(const std::string& csv) {

@@ -8,35 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "interop_run.h"
 #include "test_support.h"
 
 namespace qor {
 namespace {
 
 using test::qorctlPath;
+using test::run;
+using test::qorctl;
+using test::totalsOf;
 using test::readFile;
 using test::runCommand;
 using test::shellQuote;
 using test::TempDir;
-
-std::string run(const std::string& cmd, int expect = 0) {
-    std::string out;
-    int rc = runCommand(cmd, &out);
-    EXPECT_EQ(rc, expect) << cmd << "\n" << out;
-    return out;
-}
-
-std::string qorctl(const std::string& args) { return run(shellQuote(qorctlPath().string()) + " " + args); }
-
-// The values qorctl gives as "Total<TAB>NAME=value", in order.
-std::vector<std::string> totalsOf(const std::string& out) {
-    std::vector<std::string> v;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Total\t", 0) == 0) v.push_back(line.substr(line.find('=') + 1));
-    return v;
-}
 
 // The fields after "TOTAL" on the totals line of a CSV, as many as wanted.
 std::vector<std::string> csvTotals(const std::string& csv, std::size_t n) {

@@ -7,25 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "interop_run.h"
 #include "test_support.h"
 
 namespace qor {
 namespace {
 
 using test::qorctlPath;
+using test::run;
+using test::qorctl;
 using test::readFile;
 using test::runCommand;
 using test::shellQuote;
 using test::TempDir;
-
-std::string run(const std::string& cmd, int expect = 0) {
-    std::string out;
-    int rc = runCommand(cmd, &out);
-    EXPECT_EQ(rc, expect) << cmd << "\n" << out;
-    return out;
-}
-
-std::string qorctl(const std::string& args) { return run(shellQuote(qorctlPath().string()) + " " + args); }
 
 std::string lineValue(const std::string& out, const std::string& head) {
     std::istringstream in(out);
