@@ -85,12 +85,8 @@ int main(int argc, char** argv) {
     reg();
     qor::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.has("BM_Floor", "BM_Annex6")) {
-        const double floor = reporter.best["BM_Floor"], annex = reporter.best["BM_Annex6"];
-        std::printf("\nfloor (Dispozitii, AdultiOld, CopiiOld read): %.1f ms\nannex 6:                                      %.1f ms\n"
-                    "ratio: %.2fx (target <= 3x)\n",
-                    floor, annex, annex / floor);
-    }
+    qor::bench::printAgainstFloor(reporter,
+                                  "BM_Floor", "BM_Annex6", "floor (Dispozitii, AdultiOld, CopiiOld read)", "annex 6", "<= 3x");
     benchmark::Shutdown();
     return 0;
 }

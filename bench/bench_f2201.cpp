@@ -94,12 +94,8 @@ int main(int argc, char** argv) {
     reg();
     qor::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.has("BM_Floor", "BM_F2201")) {
-        const double floor = reporter.best["BM_Floor"], form = reporter.best["BM_F2201"];
-        std::printf("\nfloor (the persons' query on the same store): %.1f ms\nF2201 form:                                  %.1f ms\n"
-                    "ratio: %.2fx (target <= 2x)\n",
-                    floor, form, form / floor);
-    }
+    qor::bench::printAgainstFloor(reporter,
+                                  "BM_Floor", "BM_F2201", "floor (the persons' query on the same store)", "F2201 form", "<= 2x");
     benchmark::Shutdown();
     return 0;
 }

@@ -88,12 +88,8 @@ int main(int argc, char** argv) {
     reg();
     qor::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.has("BM_Floor", "BM_Recalc")) {
-        const double floor = reporter.best["BM_Floor"], recalc = reporter.best["BM_Recalc"];
-        std::printf("\nfloor (read + rewrite unchanged): %.1f ms\nrecalculateAll:                   %.1f ms\n"
-                    "ratio: %.2fx (target <= 1.5x)\n",
-                    floor, recalc, recalc / floor);
-    }
+    qor::bench::printAgainstFloor(reporter,
+                                  "BM_Floor", "BM_Recalc", "floor (read + rewrite unchanged)", "recalculateAll", "<= 1.5x");
     benchmark::Shutdown();
     return 0;
 }

@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -60,5 +62,16 @@ public:
     bool has(const std::string& a, const std::string& b) const { return best.count(a) && best.count(b); }
     std::map<std::string, double> best;
 };
+
+// Prints the best times of a floor and of the subject set against it, and
+// their ratio with the target ("<= 3x"); nothing when either did not run.
+inline void printAgainstFloor(const RatioReporter& r, const char* floor, const char* subject, const char* floorLabel,
+                              const char* subjectLabel, const char* target) {
+    if (!r.has(floor, subject)) return;
+    const double f = r.best.at(floor), s = r.best.at(subject);
+    const int w = static_cast<int>(std::max(std::strlen(floorLabel), std::strlen(subjectLabel))) + 1;
+    std::printf("\n%-*s %.1f ms\n%-*s %.1f ms\nratio: %.2fx (target %s)\n", w, (std::string(floorLabel) + ":").c_str(), f,
+                w, (std::string(subjectLabel) + ":").c_str(), s, s / f, target);
+}
 
 }  // namespace qor::bench
