@@ -48,9 +48,17 @@ std::filesystem::path printSynthesisReport(const FormsContext& ctx, const Synthe
     const std::string dataF = formatDate(choice.data0);
 
     ctx.progress.start("Raport de Sinteza", static_cast<int>(rows.size()));
+    std::string scratch, address;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& c = rows[i];
-        auto text = [&](int col) { return trim(c[static_cast<std::size_t>(col)].toText()); };
+        // A value's text without blanks around it, read in place (valid until
+        // the next call).
+        auto text = [&](int col) -> std::string_view {
+            const Value& v = c[static_cast<std::size_t>(col)];
+            if (const auto* t = std::get_if<std::string>(&v.storage())) return trimView(*t);
+            scratch = v.toText();
+            return trimView(scratch);
+        };
         // The operator goes with every report: each body clears the names.
         rtf.AddReplace("[NumeOp]", numeOp);
         rtf.AddReplace("[PrenumeOp]", prenumeOp);
@@ -64,12 +72,12 @@ std::filesystem::path printSynthesisReport(const FormsContext& ctx, const Synthe
         rtf.AddReplace("[CINrS]", text(CINrS));
         rtf.AddReplace("[TelS]", text(TelS));
         rtf.AddReplace("[MobilS]", text(MobilS));
-        std::string address;
+        address.clear();
         for (int k = 0; k < 8; ++k) {
-            std::string v = text(StrS + k);
-            if (!v.empty()) address += kAddress[k][0] + v;
+            std::string_view v = text(StrS + k);
+            if (!v.empty()) address.append(kAddress[k][0]).append(v);
         }
-        rtf.AddReplace("[AdresaS]", trim(address));
+        rtf.AddReplace("[AdresaS]", trimView(address));
         const long long ad = c[NrAdulti].toInt(), cop = c[NrCopii].toInt();
         rtf.AddReplace("[NrAd]", std::to_string(ad));
         rtf.AddReplace("[NrCop]", std::to_string(cop));

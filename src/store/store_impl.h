@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <optional>
 #include <set>
@@ -243,6 +244,21 @@ struct Store::Impl {
 
     // Loads the records of [from, count) into the mirror.
     void loadRecords(Table& t, const DbfHeader& h, std::uint32_t from, const std::vector<bool>& want);
+    void loadRecordsByRow(Table& t, const DbfHeader& h, std::uint32_t from, const std::vector<bool>& want);
+
+    // What a load hands the virtual table `qor_load` (store_load.cpp), which
+    // reads the records straight from the file, so that the whole load is one
+    // INSERT ... SELECT instead of one statement per record. Without a load
+    // running the table is empty.
+    struct LoadFeed {
+        Table* table = nullptr;
+        const DbfHeader* header = nullptr;
+        std::uint32_t from = 0;
+        std::vector<size_t> cols;  // the fields given as columns c0, c1, ...
+        std::exception_ptr error;  // what stopped the reading
+    };
+    LoadFeed* feed = nullptr;
+    static void registerLoadTable(sqlite3* db, Impl* self);
 
     // Which columns a statement needs: all (need == nullptr) or the named ones.
     static std::vector<bool> wanted(const FieldList& fields, const std::set<std::string>* need);

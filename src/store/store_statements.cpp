@@ -122,13 +122,21 @@ Rows Store::Impl::run(std::string_view sqlText, const Params& params, long long*
                 const char* decl = sqlite3_column_decltype(st.s, i);
                 isDate[static_cast<size_t>(i)] = decl && iequalsAscii(decl, "DATE");
             }
+            // The values of many rows share one block: one allocation per
+            // block instead of one per row.
+            const size_t width = static_cast<size_t>(nc);
+            const size_t perBlock = width ? std::max<size_t>(1, 2048 / width) * width : 0;
+            std::shared_ptr<std::vector<Value>> block;
             for (;;) {
                 rc = sqlite3_step(st.s);
                 if (rc == SQLITE_ROW) {
-                    std::vector<Value> row;
-                    row.reserve(static_cast<size_t>(nc));
-                    for (int i = 0; i < nc; ++i) row.push_back(columnValue(st.s, i, isDate[static_cast<size_t>(i)]));
-                    out.rows.emplace_back(cols, std::move(row));
+                    if (!block || block->size() + width > block->capacity()) {
+                        block = std::make_shared<std::vector<Value>>();
+                        block->reserve(std::max(perBlock, width));
+                    }
+                    const size_t at = block->size();
+                    for (int i = 0; i < nc; ++i) block->push_back(columnValue(st.s, i, isDate[static_cast<size_t>(i)]));
+                    out.rows.emplace_back(cols, std::shared_ptr<const Value>(block, block->data() + at), width);
                     continue;
                 }
                 if (rc == SQLITE_DONE) break;

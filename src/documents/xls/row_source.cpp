@@ -54,19 +54,24 @@ void readLine(std::string_view text, std::size_t at, std::size_t len, std::size_
 
 }  // namespace
 
-void TableRowSource::addRecord(std::vector<Value> values) {
-    values.resize(fields_.size());
+void TableRowSource::addRecord(const std::vector<Value>& values) {
     Rec r;
     r.off = static_cast<std::uint32_t>(values_.size());
-    for (const Value& v : values) {
-        if (pool_.size() + v.text.size() > kMaxPool || values_.size() >= kMaxPool)
-            throw XlsError("Datele sunt prea mari.");
+    const std::size_t nf = fields_.size(), given = std::min(values.size(), nf);
+    for (std::size_t f = 0; f < nf; ++f) {
         Slot s;
         s.off = static_cast<std::uint32_t>(pool_.size());
-        s.len = static_cast<std::uint32_t>(v.text.size());
-        s.hasNumber = v.number.has_value();
-        s.number = v.number.value_or(0);
-        pool_.append(v.text);
+        if (f < given) {
+            const Value& v = values[f];
+            if (pool_.size() + v.text.size() > kMaxPool || values_.size() >= kMaxPool)
+                throw XlsError("Datele sunt prea mari.");
+            s.len = static_cast<std::uint32_t>(v.text.size());
+            s.hasNumber = v.number.has_value();
+            s.number = v.number.value_or(0);
+            pool_.append(v.text);
+        } else if (values_.size() >= kMaxPool) {
+            throw XlsError("Datele sunt prea mari.");
+        }
         values_.push_back(s);
     }
     recs_.push_back(r);
