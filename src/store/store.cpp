@@ -46,6 +46,13 @@ Rows Store::query(std::string_view sql, const Params& params) {
     return d_->run(sql, params, nullptr);
 }
 
+std::size_t Store::queryEach(std::string_view sql, const Params& params, const std::function<void(const Row&)>& each) {
+    IoWatch watch(d_->lastIo);
+    std::size_t n = 0;
+    d_->run(sql, params, nullptr, &each, &n);
+    return n;
+}
+
 long long Store::exec(std::string_view sql, const Params& params) {
     IoWatch watch(d_->lastIo);
     long long n = 0;

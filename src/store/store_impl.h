@@ -317,7 +317,10 @@ struct Store::Impl {
 
     std::vector<Table*> sortedTables(const std::set<std::string>& keys);
 
-    Rows run(std::string_view sqlText, const Params& params, long long* changed);
+    // With each, the rows go to it one by one and are not kept.
+    Rows run(std::string_view sqlText, const Params& params, long long* changed,
+             const std::function<void(const Row&)>* each = nullptr, std::size_t* count = nullptr);
+    bool handingRows = false;  // inside a queryEach callback
 
     // After a failed statement inside a transaction the mirror is back where
     // it was, and so must be the list of pending changes: every change this
