@@ -4,8 +4,8 @@
 //                 Cereri, Adulti and Copii, the three snapshots, the new state,
 //                 one log line) written set-based in one transaction;
 //   record:       recordDisposition of a common Mentinere of every candidate.
-//   print floor:  the individual maintenance model filled once per row into
-//                 one document by the same engine;
+//   print floor:  the individual maintenance model filled once per row of the
+//                 same group into one document by the same engine;
 //   print:        printDisposition of that common disposition (row repeated
 //                 once per application).
 // Each recording runs on a fresh copy of the register; both printings use one
@@ -159,8 +159,8 @@ void BM_PrintFloor(benchmark::State& state) {
         rtf.StartDoc();
         const store::Rows rows = s.query(
             "SELECT d.NrD, d.DataD, d.DataStart, o.NUMES, o.PRENUMES, o.CNPS, o.NRC, o.DATAC, o.AjutIncl, o.AjutFam, "
-            "d.QOR FROM Dispozitii d JOIN CereriOld o ON o.idDisp = d.idDisp WHERE d.NrD = 9000 "
-            "ORDER BY o.NUMES, o.PRENUMES");
+            "d.QOR FROM Dispozitii d JOIN CereriOld o ON o.idDisp = d.idDisp "
+            "WHERE d.NrD = 9000 AND d.DataD = '2025-03-15' AND d.Comuna = 'X' ORDER BY o.NUMES, o.PRENUMES");
         bool first = true;
         for (const store::Row& r : rows) {
             if (!first) rtf.NewPage();

@@ -2,7 +2,7 @@
 # The reports against LibreOffice loading and re-saving their own output, in
 # the same run, on `qorctl demo --applications 20000`.
 #   bench/reports.sh [QORCTL]
-# For each report: the time of `qorctl raport ...` and its peak memory, and
+# For each report: the time of `qorctl raport ...` (and `qorctl export`) and its peak memory, and
 # the time of `soffice --headless --convert-to xls` of the file it wrote.
 # Target: each report at least 20x faster than LibreOffice's load and save.
 set -euo pipefail
@@ -20,12 +20,14 @@ soffice --headless "-env:UserInstallation=$profile" --version >/dev/null 2>&1 ||
 
 now() { date +%s.%N; }
 printf '%-10s %8s %10s %10s %8s %10s\n' report rows qorctl_s soffice_s ratio peak_MiB
-for spec in "stat|--luna 12.2026" "membri|" "ore-cereri|"; do
+for spec in "stat|--luna 12.2026" "membri|" "ore-cereri|" "export|"; do
     kind=${spec%%|*}
     opts=${spec#*|}
     out="$work/$kind.xls"
     t0=$(now)
-    /usr/bin/time -f '%M' -o "$work/mem" "$QORCTL" raport "$kind" "$work/data" "$out" $opts --data 13.12.2026 >"$work/out"
+    cmd=(raport "$kind")
+    [ "$kind" = export ] && cmd=(export)  # the records list, every application
+    /usr/bin/time -f '%M' -o "$work/mem" "$QORCTL" "${cmd[@]}" "$work/data" "$out" $opts --data 13.12.2026 >"$work/out"
     t1=$(now)
     rows=$(grep '^Randuri' "$work/out" | cut -f2)
     mkdir -p "$work/lo"

@@ -1,9 +1,12 @@
 #include "applications/demo_households.h"
 
+#include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "applications/household.h"
+#include "checks/cnp.h"
 #include "core/text.h"
 #include "store/store.h"
 
@@ -60,6 +63,32 @@ long long conformHouseholds(store::Store& st) {
         }
     });
     return n;
+}
+
+void ageDemoSingles(store::Store& st) {
+    store::Rows singles = st.query(
+        "SELECT A.IDAD, A.IDCERE, A.CNPA FROM Adulti A WHERE A.TipAD = 0 AND "
+        "(SELECT COUNT(*) FROM Adulti B WHERE B.IDCERE = A.IDCERE) = 1 AND "
+        "(SELECT COUNT(*) FROM Copii C WHERE C.IDCERE = A.IDCERE) = 0 ORDER BY A.IDCERE");
+    store::inTransaction(st, [&] {
+        long long n = 0;
+        for (const store::Row& r : singles) {
+            if (n++ % 4 != 0) continue;
+            std::string cnp = trim(r.text("CNPA"));
+            if (cnp.size() != cnp::kLength) continue;
+            const Date born{1961, 1 + static_cast<int>(n % 12), 1 + static_cast<int>((n * 7) % 28)};
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "%02d%02d%02d", born.year % 100, born.month, born.day);
+            cnp[0] = (cnp[0] == '1' || cnp[0] == '5') ? '1' : '2';
+            cnp.replace(1, 6, digits);
+            cnp[12] = static_cast<char>('0' + cnp::controlDigit(cnp));
+            const std::int64_t app = r.integer("IDCERE");
+            st.exec("UPDATE Adulti SET CNPA = ?, DataN = ? WHERE IDAD = ?", {cnp, born, r.integer("IDAD")});
+            st.exec("UPDATE AdultiOld SET CNPA = ?, DataN = ? WHERE IDCERE = ? AND TipAD = 0", {cnp, born, app});
+            st.exec("UPDATE Cereri SET CNPS = ? WHERE IDCERE = ?", {cnp, app});
+            st.exec("UPDATE CereriOld SET CNPS = ? WHERE IDCERE = ?", {cnp, app});
+        }
+    });
 }
 
 }  // namespace qor::applications

@@ -13,4 +13,9 @@ namespace qor::applications {
 // row from its members. Gives the number of applications.
 long long conformHouseholds(store::Store& store);
 
+// Every fourth person living alone is made to turn 65 in 2026 (a new date of
+// birth in the CNP, the adult record and the snapshots), so that the expiry
+// schedule has someone reaching that age. Run before conformHouseholds.
+void ageDemoSingles(store::Store& store);
+
 }  // namespace qor::applications

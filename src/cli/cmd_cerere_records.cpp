@@ -22,6 +22,29 @@ namespace qor::cli {
 namespace fs = std::filesystem;
 using namespace qor::applications;
 
+bool recordsFilterOf(const std::map<std::string, std::string>& opts, RecordsFilter& f, Io& io) {
+    auto opt = [&opts](const char* k) {
+        auto it = opts.find(k);
+        return it == opts.end() ? std::string() : it->second;
+    };
+    f.name = opt("--nume");
+    if (opts.count("--stare")) {
+        f.stateItem = stateItemOf(opt("--stare"));
+        if (f.stateItem < 0) {
+            io.err << "Stare necunoscuta: " << opt("--stare") << '\n';
+            return false;
+        }
+    }
+    if (opts.count("--ordine")) {
+        f.orderBy = opt("--ordine");
+        if (recordSortField(f.orderBy).empty() || f.orderBy == "Presteaza") {
+            io.err << "Coloana necunoscuta pentru ordonare: " << f.orderBy << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace {
 
 struct Options {
@@ -59,24 +82,7 @@ std::string opt(const Options& o, const char* k) {
     return it == o.opts.end() ? std::string() : it->second;
 }
 
-bool filterOf(const Options& o, RecordsFilter& f, Io& io) {
-    f.name = opt(o, "--nume");
-    if (o.opts.count("--stare")) {
-        f.stateItem = stateItemOf(opt(o, "--stare"));
-        if (f.stateItem < 0) {
-            io.err << "Stare necunoscuta: " << opt(o, "--stare") << '\n';
-            return false;
-        }
-    }
-    if (o.opts.count("--ordine")) {
-        f.orderBy = opt(o, "--ordine");
-        if (recordSortField(f.orderBy).empty() || f.orderBy == "Presteaza") {
-            io.err << "Coloana necunoscuta pentru ordonare: " << f.orderBy << '\n';
-            return false;
-        }
-    }
-    return true;
-}
+bool filterOf(const Options& o, RecordsFilter& f, Io& io) { return recordsFilterOf(o.opts, f, io); }
 
 std::string shown(const store::Value& v) {
     if (v.isDate()) return formatDate(*v.toDate());

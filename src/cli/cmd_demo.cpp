@@ -60,6 +60,7 @@ const Command kDemo{
             reloadCurrentAdminValues(settings);
             store::Store st(a[0]);
             // The households follow the member rules and their derived values.
+            applications::ageDemoSingles(st);
             applications::conformHouseholds(st);
             RecalcOptions recalc;
             recalc.user = "demo";

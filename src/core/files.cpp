@@ -1,5 +1,6 @@
 #include "core/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -71,7 +72,11 @@ std::string readWholeFile(const fs::path& p) {
     }
 }
 
-void writeFileAtomic(const fs::path& p, std::string_view bytes, bool sync) {
+namespace {
+
+// Writes bytes to a fresh temporary file beside p (synced when asked) and
+// gives its name; nothing is left behind on an error.
+fs::path writeTemporary(const fs::path& p, std::string_view bytes, bool sync) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     fs::path dir = p.parent_path();
     fs::path tmp;
@@ -99,12 +104,44 @@ void writeFileAtomic(const fs::path& p, std::string_view bytes, bool sync) {
         throw;
     }
     ::close(fd);
+    return tmp;
+}
+
+void renameOver(const fs::path& tmp, const fs::path& p) {
     if (::rename(tmp.c_str(), p.c_str()) != 0) {
         std::string why = errnoText();
         ::unlink(tmp.c_str());
         throw FileError("Nu se poate inlocui fisierul " + p.string() + ": " + why);
     }
-    if (sync) syncDir(dir);
+}
+
+}  // namespace
+
+void writeFileAtomic(const fs::path& p, std::string_view bytes, bool sync) {
+    renameOver(writeTemporary(p, bytes, sync), p);
+    if (sync) syncDir(p.parent_path());
+}
+
+void writeFilesAtomic(const std::vector<std::pair<fs::path, std::string>>& files) {
+    std::vector<fs::path> temps;
+    try {
+        for (const auto& [p, bytes] : files) temps.push_back(writeTemporary(p, bytes, true));
+    } catch (...) {
+        for (const fs::path& t : temps) ::unlink(t.c_str());
+        throw;
+    }
+    std::vector<fs::path> dirs;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        try {
+            renameOver(temps[i], files[i].first);
+        } catch (...) {
+            for (std::size_t j = i + 1; j < temps.size(); ++j) ::unlink(temps[j].c_str());
+            throw;
+        }
+        const fs::path dir = files[i].first.parent_path();
+        if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+    }
+    for (const fs::path& d : dirs) syncDir(d);
 }
 
 bool ofdLock(int fd, long long start, long long length, bool exclusive, bool wait) {

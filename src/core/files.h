@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qor {
 
@@ -18,6 +20,10 @@ std::string readWholeFile(const std::filesystem::path& p);  // throws FileError
 // its folder are not synced (a throw-away file: a crash may lose it, an
 // error still leaves p as it was).
 void writeFileAtomic(const std::filesystem::path& p, std::string_view bytes, bool sync = true);
+// Several files written as writeFileAtomic writes one, as a set: every
+// temporary file is written and synced first, then all are renamed, then
+// each folder is synced once. An error before the renames replaces nothing.
+void writeFilesAtomic(const std::vector<std::pair<std::filesystem::path, std::string>>& files);
 
 // An open-file-description lock (F_OFD_SETLK) on a byte range. Such locks
 // belong to the descriptor, not the process, so two descriptors in one

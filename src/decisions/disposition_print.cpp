@@ -1,9 +1,9 @@
 #include "decisions/disposition_print.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <set>
-#include <unordered_map>
 #include <system_error>
 
 #include "admin/admin_values.h"
@@ -45,71 +45,136 @@ constexpr std::string_view kModels[8][2] = {
 
 std::string dateText(const std::optional<Date>& d) { return d ? formatDate(*d) : std::string(); }
 
-// Names and values kept for filling lines by the names they hold.
+// Names and values of a common document. Filled by line (the usual way),
+// they are kept for filling each line with the names it holds: a table of
+// thousands of rows gives tens of thousands of names, kept in two buffers
+// and looked up by their small letters. Otherwise they are kept as given, for
+// the engine.
 class NameIndex {
 public:
+    explicit NameIndex(bool byLine) : byLine_(byLine) {}
+
     void AddReplace(std::string_view name, std::string_view value) {
-        given.emplace_back(name, value);
-        std::string n = utf8ToCp1250(name);
-        index_.emplace(asciiLower(n), names_.size());
-        names_.push_back(std::move(n));
-        values_.push_back(TRTFReplace::escapeValue(value));
+        if (!byLine_) {
+            given.emplace_back(name, value);
+            return;
+        }
+        const std::size_t n0 = names_.size(), v0 = values_.size();
+        if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            names_.append(name);
+        else
+            names_.append(utf8ToCp1250(name));
+        TRTFReplace::appendEscapedValue(values_, value);
+        spans_.push_back({n0, names_.size() - n0, v0, values_.size() - v0});
+        index_.clear();
     }
+
     // One body line filled as the engine fills it, with the names it holds,
-    // in the order they were added.
-    std::string fill(const std::string& line) {
+    // in the order they were added, appended to out.
+    void fillInto(std::string& out, std::string_view line) {
+        if (index_.empty()) buildIndex();
         picked_.clear();
         for (std::size_t open = line.find('['); open != std::string::npos; open = line.find('[', open + 1)) {
             std::size_t close = line.find(']', open);
             if (close == std::string::npos) break;
-            key_.assign(line, open, close - open + 1);
-            for (char& c : key_)
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            auto it = index_.find(key_);
-            if (it != index_.end()) picked_.push_back(it->second);
+            const std::size_t found = find(line.substr(open, close - open + 1));
+            if (found != kNone) picked_.push_back(found);
         }
-        if (picked_.empty()) return line;
+        if (picked_.empty()) {
+            out += line;
+            return;
+        }
         std::sort(picked_.begin(), picked_.end());
         picked_.erase(std::unique(picked_.begin(), picked_.end()), picked_.end());
         n_.clear();
         v_.clear();
         for (std::size_t i : picked_) {
-            n_.push_back(names_[i]);
-            v_.push_back(values_[i]);
+            n_.push_back(std::string_view(names_).substr(spans_[i].name, spans_[i].nameSize));
+            v_.push_back(std::string_view(values_).substr(spans_[i].value, spans_[i].valueSize));
         }
-        one_.resize(1);
-        one_[0] = line;
-        std::string out = TRTFReplace::fillBody(one_, n_, v_);
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
+        // The index keeps one name per spelling, so none is multi-valued.
+        line_.assign(line);
+        TRTFReplace::fillLine(line_, n_.data(), v_.data(), n_.size(), scratch_);
+        std::size_t end = line_.size();
+        while (end > 0 && (line_[end - 1] == '\n' || line_[end - 1] == '\r')) --end;
+        out.append(line_, 0, end);
     }
 
-    // The names and values as given (UTF-8), in order.
+    // The names and values as given (UTF-8), in order, when not filled by line.
     std::vector<std::pair<std::string, std::string>> given;
 
 private:
-    std::vector<std::string> names_, values_;
-    std::unordered_map<std::string, std::size_t> index_;
+    struct Span {
+        std::size_t name, nameSize, value, valueSize;
+    };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+    static std::size_t hashOf(std::string_view s) {  // FNV-1a over the small letters
+        std::uint64_t h = 14695981039346656037ull;
+        for (char c : s) h = (h ^ static_cast<unsigned char>(lower(c))) * 1099511628211ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    std::string_view nameOf(std::size_t i) const {
+        return std::string_view(names_).substr(spans_[i].name, spans_[i].nameSize);
+    }
+    // An open-addressing table of name numbers (+1; 0 is free), at most half
+    // full; the first of equal spellings is kept.
+    void buildIndex() {
+        std::size_t size = 16;
+        while (size < 2 * spans_.size()) size *= 2;
+        index_.assign(size, 0);
+        for (std::size_t i = 0; i < spans_.size(); ++i) {
+            const std::string_view n = nameOf(i);
+            for (std::size_t at = hashOf(n) & (size - 1);; at = (at + 1) & (size - 1)) {
+                if (index_[at] == 0) {
+                    index_[at] = static_cast<std::uint32_t>(i + 1);
+                    break;
+                }
+                if (iequalsAscii(nameOf(index_[at] - 1), n)) break;
+            }
+        }
+    }
+    std::size_t find(std::string_view key) const {
+        const std::size_t mask = index_.size() - 1;
+        for (std::size_t at = hashOf(key) & mask; index_[at] != 0; at = (at + 1) & mask)
+            if (iequalsAscii(nameOf(index_[at] - 1), key)) return index_[at] - 1;
+        return kNone;
+    }
+
+    bool byLine_;
+    std::string names_, values_;  // Windows-1250; values escaped
+    std::vector<Span> spans_;
+    std::vector<std::uint32_t> index_;
     std::vector<std::size_t> picked_;
-    std::vector<std::string> n_, v_, one_;
-    std::string key_;
+    std::vector<std::string_view> n_, v_;
+    std::string line_, scratch_;
 };
 
-// The model's text with its body filled logical line by logical line;
-// nothing when it has no body, or when the document does not read its bytes
-// as Windows-1250 (the engine then writes the values as Unicode escapes).
-std::optional<std::string> fillModelText(std::string_view text, NameIndex& names) {
-    TRTFReplace::Split split = TRTFReplace::splitModel(text);
-    if (!split.ok || !TRTFReplace::readsAsCp1250(split.header)) return std::nullopt;
-    const std::vector<std::string> lines = TRTFReplace::logicalLines(split.body);
-    std::string filled = std::move(split.header);
+// The text of a model as the engine reads it, its body filled logical line
+// by logical line, handed to put in pieces (put may clear what it is given).
+template <class Put>
+void fillSplit(const TRTFReplace::Lines& split, NameIndex& names, Put&& put) {
+    constexpr std::size_t kPiece = 1 << 20;
+    const std::vector<std::string_view>& lines = split.body;
+    std::string piece;
+    piece.reserve(kPiece + (1 << 16));
+    piece += split.header;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        filled += names.fill(lines[i]);
-        if (i + 1 == lines.size()) filled += "}";
-        filled += "\r\n";
+        names.fillInto(piece, lines[i]);
+        if (i + 1 == lines.size()) piece += "}";
+        piece += "\r\n";
+        if (piece.size() >= kPiece) {
+            put(piece);
+            piece.clear();
+        }
     }
-    return filled;
+    put(piece);
 }
+
+// True when the body of the split text is filled by line: a document that
+// reads its bytes as Windows-1250 (otherwise the engine writes the values as
+// Unicode escapes).
+bool fillsByLine(const TRTFReplace::Lines& split) { return split.ok && TRTFReplace::readsAsCp1250(split.header); }
 
 template <class Target>
 void addOffice(Target& rtf, const AdminValues& a) {
@@ -245,18 +310,23 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
 
     // A common disposition: every disposition of the group with its snapshot.
     const Params group{disp->integer("NrD"), disp->date("DataD") ? Value(*disp->date("DataD")) : Value()};
+    // The former holder only for a change of holder; whether a member works
+    // from the group's snapshots.
+    const bool formerHolder = tipD == kind::ModificareTitular;
     store::Rows rows = store.query(
-        "SELECT d.idDisp AS idDisp, d.NrD AS NrD, d.DataD AS DataD, d.DataStart AS DataStart, d.Motiv AS Motiv, "
-        "d.AjutIncOld AS AjutIncOld, d.AjutFamOld AS AjutFamOld, o.NUMES AS NUMES, o.PRENUMES AS PRENUMES, "
-        "o.CNPS AS CNPS, o.NRC AS NRC, o.DATAC AS DATAC, o.AjutIncl AS AjutIncl, o.AjutFam AS AjutFam, "
-        "p.NUMES AS NUMESOLD, p.PRENUMES AS PRENUMESOLD, p.CNPS AS CNPSOLD "
-        "FROM Dispozitii d JOIN CereriOld o ON o.idDisp = d.idDisp LEFT JOIN CereriOld p ON p.idDisp = d.idDispOld "
-        "WHERE d.NrD = ? AND d.DataD = ? AND d.Comuna = 'X' ORDER BY o.NUMES, o.PRENUMES, d.idDisp",
+        std::string("SELECT d.idDisp AS idDisp, d.NrD AS NrD, d.DataD AS DataD, d.DataStart AS DataStart, "
+                    "d.Motiv AS Motiv, d.AjutIncOld AS AjutIncOld, d.AjutFamOld AS AjutFamOld, o.NUMES AS NUMES, "
+                    "o.PRENUMES AS PRENUMES, o.CNPS AS CNPS, o.NRC AS NRC, o.DATAC AS DATAC, "
+                    "o.AjutIncl AS AjutIncl, o.AjutFam AS AjutFam") +
+            (formerHolder ? ", p.NUMES AS NUMESOLD, p.PRENUMES AS PRENUMESOLD, p.CNPS AS CNPSOLD " : " ") +
+            "FROM Dispozitii d JOIN CereriOld o ON o.idDisp = d.idDisp " +
+            (formerHolder ? "LEFT JOIN CereriOld p ON p.idDisp = d.idDispOld " : "") +
+            "WHERE d.NrD = ? AND d.DataD = ? AND d.Comuna = 'X' ORDER BY o.NUMES, o.PRENUMES, d.idDisp",
         group);
     std::set<long long> working;
     for (const Row& r : store.query(
-             "SELECT DISTINCT a.idDisp AS idDisp FROM AdultiOld a JOIN Dispozitii d ON d.idDisp = a.idDisp "
-             "WHERE d.NrD = ? AND d.DataD = ? AND d.Comuna = 'X' AND upper(trim(a.Presteaza)) = 'DA'",
+             "SELECT DISTINCT idDisp FROM AdultiOld WHERE idDisp IN (SELECT idDisp FROM Dispozitii "
+             "WHERE NrD = ? AND DataD = ? AND Comuna = 'X') AND upper(trim(Presteaza)) = 'DA'",
              group))
         working.insert(r.integer("idDisp"));
 
@@ -276,7 +346,8 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
                      kButtonOk);
         return std::nullopt;
     }
-    NameIndex names;
+    const TRTFReplace::Lines split = TRTFReplace::modelLines(*repeated);
+    NameIndex names(fillsByLine(split));
     addOffice(names, admin);
     const Row* first = rows.empty() ? nullptr : &rows[0];
     names.AddReplace("[NrD]", first ? first->text("NrD") : disp->text("NrD"));
@@ -322,11 +393,12 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
     // scanning every line for every row's names), then written out by the
     // engine like any model. A model the engine writes Unicode values into
     // is filled by the engine itself, every name at once.
-    std::optional<std::string> filled = fillModelText(*repeated, names);
+    const bool byLine = fillsByLine(split);
     {
-        const std::string& text = filled ? *filled : *repeated;
         std::ofstream copy(req.commonCopy, std::ios::binary | std::ios::trunc);
-        copy.write(text.data(), static_cast<std::streamsize>(text.size()));
+        auto put = [&copy](std::string& piece) { copy.write(piece.data(), static_cast<std::streamsize>(piece.size())); };
+        if (byLine) fillSplit(split, names, put);
+        else put(*repeated);
         copy.close();
         if (!copy) {
             fs::remove(req.commonCopy, ec);
@@ -335,8 +407,7 @@ std::optional<Printed> printDisposition(store::Store& store, const AdminValues& 
     }
     rtf.RTFSursa = req.commonCopy;
     if (!rtf.StartDoc()) return cannotRead();
-    if (!filled)
-        for (const auto& [name, value] : names.given) rtf.AddReplace(name, value);
+    for (const auto& [name, value] : names.given) rtf.AddReplace(name, value);
     rtf.AppendBody();
     rtf.EndDoc();
     out.rows = n;
@@ -347,9 +418,13 @@ std::optional<std::string> fillCommonModel(std::string_view model, int rows,
                                            const std::vector<std::pair<std::string, std::string>>& names) {
     std::optional<std::string> repeated = repeatRowText(model, "[N*]", rows > 0 ? rows - 1 : 0);
     if (!repeated) return std::nullopt;
-    NameIndex index;
+    const TRTFReplace::Lines split = TRTFReplace::modelLines(*repeated);
+    if (!fillsByLine(split)) return std::nullopt;
+    NameIndex index(true);
     for (const auto& [name, value] : names) index.AddReplace(name, value);
-    return fillModelText(*repeated, index);
+    std::string filled;
+    fillSplit(split, index, [&filled](std::string& piece) { filled += piece; });
+    return filled;
 }
 
 fs::path listDisposition(store::Store& store, const AdminValues& admin, long long idDisp, const fs::path& dataDir,

@@ -225,8 +225,8 @@ void record(store::Store& store, const Settings& settings, const DispositionForm
     // The Dispozitii rows, several to a statement.
     const int k = form.tipD;
     const long long nrD = form.number();
-    const Value dataExp = dataExpVisible(k) ? Value(static_cast<long long>(toDayNumber(form.dataExp)))
-                                            : Value(static_cast<long long>(kNoEndDay));
+    const long long dataExpDay =
+        dataExpVisible(k) ? static_cast<long long>(toDayNumber(form.dataExp)) : static_cast<long long>(kNoEndDay);
     const std::string comuna = form.comuna ? "X" : "-";
     constexpr std::size_t kRowsPerInsert = 500;
     static const std::string kInsert =
@@ -261,7 +261,7 @@ void record(store::Store& store, const Settings& settings, const DispositionForm
         sql += "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
         params.insert(params.end(),
                       {Value(newId), Value(a.idCere), Value(k), Value(comuna), Value(nrD), Value(form.dataD),
-                       Value(form.dataStart), dataExp, Value(motiv), Value(ajutInc), Value(a.ajutFam), Value(total),
+                       Value(form.dataStart), Value(dataExpDay), Value(motiv), Value(ajutInc), Value(a.ajutFam), Value(total),
                        Value(oldInc), Value(oldFam), Value(a.idDisp), Value(a.stare)});
         ++inStatement;
         ids.push_back(a.idCere);

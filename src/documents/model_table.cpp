@@ -33,6 +33,9 @@ const std::vector<ModelEntry>& modelTable() {
     // A model joins this table together with the documents that use it, and
     // its file under models/ with it.
     static const std::vector<ModelEntry> table = {
+        // The annexes' workbooks (filled by the annex reports).
+        {"ANEXA7", "Anexa7.xls", "Anexa 7 - Lista copiilor - unitati de invatamant", "xls/ANEXA7.xls"},
+        {"ANEXA9", "Anexa9.xls", "Anexa 9 - Solicitare inscriere AJOFM", "xls/ANEXA9.xls"},
         {"ANEXA10", "Anexa10.rtf", "Anexa 10 - Fisa de verificare in teren", "rtf/Anexa10.rtf"},
         {"REFAPROBARE", "RefAprobare.rtf", "Referate / Aprobare", "rtf/RefAprobare.rtf"},
         {"REFRESPINGERE", "RefRespingere.rtf", "Referate / Respingere", "rtf/RefRespingere.rtf"},
@@ -68,6 +71,7 @@ const std::vector<ModelEntry>& modelTable() {
          "rtf/DPrelungirei.rtf"},
         {"DPRELUNGIREC", "DPrelungireC.rtf", "Dispozitie de Prelungire / Comuna - Anexa 15",
          "rtf/DPrelungireC.rtf"},
+        {"TICHETE", "Tichete.xls", "Lista copiilor cu Tichete prescolari", "xls/TICHETE.xls"},
         {"PLANINTAD", "PlanIntAd.rtf", "Plan de Interventie / Adulti / format Word", "rtf/PlanIntAd.rtf"},
         {"PLANINTFAM", "PlanIntFam.rtf", "Plan de Interventie / Familii cu copii / format Word",
          "rtf/PlanIntFam.rtf"},
@@ -75,6 +79,9 @@ const std::vector<ModelEntry>& modelTable() {
         {"PLANINTADX", "PlanIntAdX.xls", "Plan de Interventie / Adulti / format Excel", "xls/PlanIntAdX.xls"},
         {"PLANINTFAMX", "PlanIntFamX.xls", "Plan de Interventie / Familii cu copii / format Excel",
          "xls/PlanIntFamX.xls"},
+        {"STAT", "Stat.xls", "Stat de plata", "xls/STAT.xls"},
+        // Annex 6 is kept in the data folder but has its own reset, not a menu entry.
+        {"ANEXA6", "Anexa6.xls", "", "xls/ANEXA6.xls"},
     };
     return table;
 }

@@ -46,19 +46,25 @@ std::size_t rowTagNumbered(std::string_view line, std::size_t from, long wanted)
     return std::string_view::npos;
 }
 
-// Every "*" becomes the number, except the "\*" that marks an RTF destination.
-std::string numbered(std::string_view line, int number) {
-    const std::string digits = std::to_string(number);
-    std::string out;
-    out.reserve(line.size() + 8);
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '*' && !(i > 0 && line[i - 1] == '\\' && !(i > 1 && line[i - 2] == '\\'))) {
-            out += digits;
-        } else {
-            out += line[i];
-        }
+// Where "*" becomes the row's number: every "*" but the "\*" that marks an
+// RTF destination.
+std::vector<std::size_t> numberPlaces(std::string_view line) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = line.find('*'); i != std::string_view::npos; i = line.find('*', i + 1))
+        if (!(i > 0 && line[i - 1] == '\\' && !(i > 1 && line[i - 2] == '\\'))) at.push_back(i);
+    return at;
+}
+
+// Appends line with the number at the given places.
+void appendNumbered(std::string& out, std::string_view line, const std::vector<std::size_t>& places,
+                    std::string_view digits) {
+    std::size_t from = 0;
+    for (std::size_t p : places) {
+        out.append(line, from, p - from);
+        out.append(digits);
+        from = p + 1;
     }
-    return out;
+    out.append(line, from);
 }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -204,17 +210,42 @@ std::optional<std::string> repeatRowText(std::string_view text, std::string_view
         }
     }
 
-    // 4. The copies.
-    std::vector<std::string> copies;
-    for (int c = 2; c <= extra + 1; ++c)
-        for (std::size_t i = t; i <= last; ++i) copies.push_back(numbered(lines[i], c));
-    for (std::size_t i = t; i <= last; ++i) lines[i] = numbered(lines[i], 1);
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), copies.begin(), copies.end());
-
-    std::string out;
+    // 4. The row and its copies, written straight into the text (a large
+    // table is thousands of rows: no line is copied twice).
     const std::string_view eol = crlf ? "\r\n" : "\n";
+    std::vector<std::vector<std::size_t>> places;
+    std::size_t rowBytes = 0, otherBytes = 0, placeCount = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out += eol;
+        if (i >= t && i <= last) {
+            places.push_back(numberPlaces(lines[i]));
+            placeCount += places.back().size();
+            rowBytes += lines[i].size() + eol.size();
+        } else {
+            otherBytes += lines[i].size() + eol.size();
+        }
+    }
+    const std::size_t rows = static_cast<std::size_t>(extra) + 1;
+    std::string out;
+    out.reserve(otherBytes + rows * (rowBytes + placeCount * std::to_string(rows).size()));
+    bool firstLine = true;
+    auto startLine = [&] {
+        if (!firstLine) out += eol;
+        firstLine = false;
+    };
+    for (std::size_t i = 0; i < t; ++i) {
+        startLine();
+        out += lines[i];
+    }
+    std::string digits;
+    for (std::size_t c = 1; c <= rows; ++c) {
+        digits = std::to_string(c);
+        for (std::size_t i = t; i <= last; ++i) {
+            startLine();
+            appendNumbered(out, lines[i], places[i - t], digits);
+        }
+    }
+    for (std::size_t i = last + 1; i < lines.size(); ++i) {
+        startLine();
         out += lines[i];
     }
     return out;

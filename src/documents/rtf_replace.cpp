@@ -92,20 +92,41 @@ std::vector<std::string_view> textLines(std::string_view text) {
     return lines;
 }
 
+// The next "{" or "}" at or after from, escaped or not; eight bytes at a
+// time, as lines of a long document hold few braces.
+std::size_t nextBrace(std::string_view line, std::size_t from) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto hasZeroByte = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
+    std::size_t i = from;
+    for (; i + 8 <= line.size(); i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, line.data() + i, 8);
+        if (hasZeroByte(v ^ (kOnes * '{')) || hasZeroByte(v ^ (kOnes * '}'))) break;
+    }
+    for (; i < line.size(); ++i)
+        if (line[i] == '{' || line[i] == '}') return i;
+    return std::string_view::npos;
+}
+
+// True when the character at pos is escaped: an odd run of backslashes
+// before it (read from the line's start, "\\" is a backslash, and "\" takes
+// the character after it).
+bool escapedAt(std::string_view line, std::size_t pos) {
+    std::size_t run = 0;
+    while (run < pos && line[pos - run - 1] == '\\') ++run;
+    return run % 2 == 1;
+}
+
 // Adds the braces of one line to count. Escaped braces (\{ \}) are text and
 // do not count. Returns the position of the brace that brought the count to
 // 0, or npos.
 std::size_t countBraces(std::string_view line, long& count) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == '\\') {
-            ++i;  // the escaped character (\\ \{ \}), or the first letter of a control word
-            continue;
-        }
-        if (c == '{') {
+    for (std::size_t i = nextBrace(line, 0); i != std::string_view::npos; i = nextBrace(line, i + 1)) {
+        if (escapedAt(line, i)) continue;
+        if (line[i] == '{') {
             ++count;
-        } else if (c == '}') {
-            if (--count == 0) return i;
+        } else if (--count == 0) {
+            return i;
         }
     }
     return std::string_view::npos;
@@ -114,15 +135,11 @@ std::size_t countBraces(std::string_view line, long& count) {
 // The braces of one line, for grouping lines: depth goes from its value at
 // the start of the line to its value at the end, low is the lowest depth met.
 void braceDepth(std::string_view line, long& depth, long& low) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\\') {
-            ++i;
-            continue;
-        }
-        if (c == '{') {
+    for (std::size_t i = nextBrace(line, 0); i != std::string_view::npos; i = nextBrace(line, i + 1)) {
+        if (escapedAt(line, i)) continue;
+        if (line[i] == '{') {
             ++depth;
-        } else if (c == '}') {
+        } else {
             --depth;
             if (depth < low) low = depth;
         }
@@ -136,24 +153,35 @@ void braceDepth(std::string_view line, long& depth, long& low) {
 // already balance are logical lines by themselves, so such a model fills
 // exactly as line by line. Empty lines inside a run are dropped (they are
 // never written); the lines of a run are joined by CR LF.
-std::vector<std::string> groupLines(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    out.reserve(lines.size());
+// A line that is a logical line by itself stays a view into the text; the
+// lines of a longer run are joined into lines.joined.
+void groupLines(const std::vector<std::string_view>& lines, TRTFReplace::Lines& out) {
+    out.body.clear();
+    out.joined.clear();
+    out.body.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size();) {
         long depth = 0, low = 0;
-        std::string joined = lines[i];
         braceDepth(lines[i], depth, low);
         std::size_t j = i + 1;
-        for (; depth > low && j < lines.size(); ++j) {
-            if (lines[j].empty()) continue;
-            joined += kEol;
-            joined += lines[j];
-            braceDepth(lines[j], depth, low);
+        if (depth > low) {
+            std::string joined(lines[i]);
+            for (; depth > low && j < lines.size(); ++j) {
+                if (lines[j].empty()) continue;
+                joined += kEol;
+                joined += lines[j];
+                braceDepth(lines[j], depth, low);
+            }
+            out.joined.push_back(std::move(joined));
+            out.body.push_back(out.joined.back());
+        } else {
+            out.body.push_back(lines[i]);
         }
-        out.push_back(std::move(joined));
         i = j;
     }
-    return out;
+}
+
+std::vector<std::string_view> viewsOf(const std::vector<std::string>& lines) {
+    return std::vector<std::string_view>(lines.begin(), lines.end());
 }
 
 // The multi-valued names: runs of consecutive equal names in the list.
@@ -189,6 +217,17 @@ struct FillState {
     void clearCursors() { std::fill(cursor.begin(), cursor.end(), -1); }
 };
 
+// The value written for a placeholder as the line spells it: in capitals for
+// a placeholder without a-z longer than 4 characters, ten dots when empty.
+std::string_view shownValue(std::string_view matched, std::string_view value, std::string& scratch) {
+    if (matched.size() > 4 && !value.empty() && !hasLowerAz(matched) && hasLowerAz(value)) {
+        scratch.assign(value);
+        upperAz(scratch);
+        return scratch;
+    }
+    return value.empty() ? kEmptyValue : value;
+}
+
 // Fills one line, in place. After a replacement the search goes on after the
 // inserted value, so a value holding its own placeholder is written as it is.
 void replaceLine(std::string& line, const std::string* names, const std::string* values, const Groups& g,
@@ -216,13 +255,7 @@ void replaceLine(std::string& line, const std::string* names, const std::string*
                 if (st.cursor[s] >= 0) k = static_cast<std::size_t>(st.cursor[s]);
                 value = values[k];
             }
-            std::string_view matched(line.data() + pos, name.size());
-            if (matched.size() > 4 && !value.empty() && !hasLowerAz(matched) && hasLowerAz(value)) {
-                scratch.assign(value);
-                upperAz(scratch);
-                value = scratch;
-            }
-            if (value.empty()) value = kEmptyValue;
+            value = shownValue(std::string_view(line.data() + pos, name.size()), value, scratch);
             line.replace(pos, name.size(), value);
             std::size_t next = findNoCase(line, name, pos + value.size());
             if (counted) {
@@ -252,8 +285,8 @@ void replaceLine(std::string& line, const std::string* names, const std::string*
 // Which body lines hold none of the names: those are written as they are,
 // and end any multi-valued line before them. Kept between records and found
 // again only when the names change (the values do not matter here).
-void findPlainLines(TRTFReplace::PlainLines& plain, const std::vector<std::string>& body, const std::string* names,
-                    const Groups& g) {
+void findPlainLines(TRTFReplace::PlainLines& plain, const std::vector<std::string_view>& body,
+                    const std::string* names, const Groups& g) {
     const std::size_t n = g.start.size();
     std::size_t runs = 0;
     bool same = plain.bodyLines == body.size();
@@ -272,20 +305,23 @@ void findPlainLines(TRTFReplace::PlainLines& plain, const std::vector<std::strin
             }
 }
 
-// One filled copy of the body appended to out.
-void fillBodyInto(std::string& out, const std::vector<std::string>& body, const std::string* names,
+// One filled copy of the body appended to out; after each body line,
+// flush(out) may hand what is done on (and clear out).
+template <class Flush>
+void fillBodyInto(std::string& out, const std::vector<std::string_view>& body, const std::string* names,
                   const std::string* values, std::size_t n, std::string& line, std::string& scratch,
-                  TRTFReplace::PlainLines& plain) {
+                  TRTFReplace::PlainLines& plain, Flush&& flush) {
     const Groups g(names, n);
     findPlainLines(plain, body, names, g);
     FillState st(g.runs);
     for (std::size_t li = 0; li < body.size(); ++li) {
-        const std::string& model = body[li];
+        const std::string_view model = body[li];
         if (model.empty()) continue;
         if (plain.plain[li]) {
             out += model;
             out += kEol;
             st.clearCursors();
+            flush(out);
             continue;
         }
         const bool last = li + 1 == body.size();
@@ -299,6 +335,7 @@ void fillBodyInto(std::string& out, const std::vector<std::string>& body, const 
             if (last || !st.anyCursor()) break;
             st.usedUp = st.finished;
         }
+        flush(out);
     }
 }
 
@@ -402,8 +439,23 @@ bool TRTFReplace::readsAsCp1250(std::string_view header) {
     return n == 1250;
 }
 
+void TRTFReplace::fillLine(std::string& line, const std::string_view* names, const std::string_view* values,
+                           std::size_t n, std::string& scratch) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string_view name = names[k];
+        for (std::size_t pos = findNoCase(line, name, 0); pos != std::string::npos;) {
+            const std::string_view value =
+                shownValue(std::string_view(line.data() + pos, name.size()), values[k], scratch);
+            line.replace(pos, name.size(), value);
+            pos = findNoCase(line, name, pos + value.size());
+        }
+    }
+}
+
 std::vector<std::string> TRTFReplace::logicalLines(const std::vector<std::string>& bodyLines) {
-    return groupLines(bodyLines);
+    Lines l;
+    groupLines(viewsOf(bodyLines), l);
+    return std::vector<std::string>(l.body.begin(), l.body.end());
 }
 
 std::string TRTFReplace::escapeValue(std::string_view utf8Value) {
@@ -413,9 +465,18 @@ std::string TRTFReplace::escapeValue(std::string_view utf8Value) {
     return out;
 }
 
-TRTFReplace::Split TRTFReplace::splitModel(std::string_view text) {
-    Split sp;
-    if (trimBlanks(text).empty()) return sp;
+void TRTFReplace::appendEscapedValue(std::string& out, std::string_view utf8Value) {
+    appendCp1250(out, utf8Value, true);
+}
+
+namespace {
+
+// The header and the body's text lines (views into text), as StartDoc
+// splits a model.
+bool splitLines(std::string_view text, std::string& header, std::vector<std::string_view>& body) {
+    header.clear();
+    body.clear();
+    if (trimBlanks(text).empty()) return false;
     std::vector<std::string_view> lines = textLines(text);
     std::size_t first = lines.size();
     std::size_t at = 0;
@@ -426,42 +487,60 @@ TRTFReplace::Split TRTFReplace::splitModel(std::string_view text) {
             break;
         }
     }
-    if (first == lines.size()) return sp;  // no body
+    if (first == lines.size()) return false;  // no body
     for (std::size_t i = 0; i < first; ++i) {
-        sp.header.append(lines[i]);
-        sp.header.append(kEol);
+        header.append(lines[i]);
+        header.append(kEol);
     }
     std::string_view before = trimBlanks(lines[first].substr(0, at));
     if (!before.empty()) {
-        sp.header.append(before);
-        sp.header.append(kEol);
+        header.append(before);
+        header.append(kEol);
     }
     long count = 1;
     for (std::size_t i = first; i < lines.size(); ++i) {
         std::string_view line = i == first ? lines[i].substr(at) : lines[i];
         std::size_t closing = countBraces(line, count);
         if (closing != std::string_view::npos) {
-            sp.body.emplace_back(trimBlanks(line.substr(0, closing)));
-            sp.ok = true;
-            return sp;
+            body.push_back(trimBlanks(line.substr(0, closing)));
+            return true;
         }
-        sp.body.emplace_back(line);
+        body.push_back(line);
     }
     // The braces never balance: the body runs to the end of the file, the
     // last character of its last line dropped.
-    std::string& last = sp.body.back();
-    last = std::string(trimBlanks(last));
-    if (!last.empty()) last.pop_back();
-    sp.ok = true;
+    std::string_view& last = body.back();
+    last = trimBlanks(last);
+    if (!last.empty()) last.remove_suffix(1);
+    return true;
+}
+
+}  // namespace
+
+TRTFReplace::Split TRTFReplace::splitModel(std::string_view text) {
+    Split sp;
+    std::vector<std::string_view> body;
+    sp.ok = splitLines(text, sp.header, body);
+    if (sp.ok) sp.body.assign(body.begin(), body.end());
     return sp;
+}
+
+TRTFReplace::Lines TRTFReplace::modelLines(std::string_view text) {
+    Lines l;
+    std::vector<std::string_view> body;
+    l.ok = splitLines(text, l.header, body);
+    if (l.ok) groupLines(body, l);
+    return l;
 }
 
 std::string TRTFReplace::fillBody(const std::vector<std::string>& body, const std::vector<std::string>& names,
                                   const std::vector<std::string>& values, bool byLogicalLines) {
     std::string out, line, scratch;
     PlainLines plain;
-    fillBodyInto(out, byLogicalLines ? groupLines(body) : body, names.data(), values.data(),
-                 std::min(names.size(), values.size()), line, scratch, plain);
+    Lines logical;
+    if (byLogicalLines) groupLines(viewsOf(body), logical);
+    fillBodyInto(out, byLogicalLines ? logical.body : viewsOf(body), names.data(), values.data(),
+                 std::min(names.size(), values.size()), line, scratch, plain, [](std::string&) {});
     return out;
 }
 
@@ -479,11 +558,11 @@ bool TRTFReplace::closeDest() {
 bool TRTFReplace::StartDoc() {
     clearLists();
     closeDest();
-    body_.clear();
+    body_ = Lines{};
     plain_ = PlainLines{};
-    std::string model;
-    if (!readFileBytes(RTFSursa, model)) return false;
-    Split sp = splitModel(model);
+    // The body's lines stay views into model_ until the next StartDoc.
+    if (!readFileBytes(RTFSursa, model_)) return false;
+    Lines sp = modelLines(model_);
     if (!sp.ok) return false;
     if (RTFDest.empty()) return false;
     std::FILE* f = std::fopen(RTFDest.c_str(), "wb");
@@ -497,8 +576,8 @@ bool TRTFReplace::StartDoc() {
         std::filesystem::remove(RTFDest, ec);
         return false;
     }
-    body_ = groupLines(sp.body);
     unicodeValues_ = !readsAsCp1250(sp.header);
+    body_ = std::move(sp);
     dest_ = f;
     destPath_ = RTFDest;
     return true;
@@ -532,9 +611,17 @@ void TRTFReplace::AddReplace(std::string_view name, std::string_view value) {
 }
 
 void TRTFReplace::AppendBody() {
+    // A long body (a table of thousands of rows) goes out in pieces, not
+    // built whole in memory first; the bytes are the same.
+    constexpr std::size_t kPiece = 1 << 20;
+    const std::size_t n = count_;
+    clearLists();  // the names and values stay in place for this body
     filled_.clear();
-    fillBodyInto(filled_, body_, names_.data(), values_.data(), count_, line_, scratch_, plain_);
-    clearLists();
+    fillBodyInto(filled_, body_.body, names_.data(), values_.data(), n, line_, scratch_, plain_, [this](std::string& out) {
+        if (out.size() < kPiece) return;
+        append(out);
+        out.clear();
+    });
     append(filled_);
 }
 

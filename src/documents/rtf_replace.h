@@ -30,6 +30,7 @@
 // another \ansicpg) gets the values' letters beyond ASCII as Unicode escapes
 // (\uN?), so they read the same.
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -76,6 +77,8 @@ public:
     // become "(" and ")", and the bytes 0xAA (Ş) and 0xDE (Ţ) the escapes
     // \'aa and \'de.
     static std::string escapeValue(std::string_view utf8Value);
+    // The same, appended to out.
+    static void appendEscapedValue(std::string& out, std::string_view utf8Value);
 
     // One filled copy of the given body lines (Windows-1250) with the given
     // names and escaped values, each written line ending in CR LF. The last
@@ -85,6 +88,13 @@ public:
     static std::string fillBody(const std::vector<std::string>& bodyLines,
                                 const std::vector<std::string>& names,
                                 const std::vector<std::string>& values, bool byLogicalLines = true);
+
+    // Fills one line in place with names that all differ (none multi-valued),
+    // as AppendBody fills a line holding them: name after name, at every
+    // place, the search going on after each value written. scratch is a
+    // buffer kept by the caller.
+    static void fillLine(std::string& line, const std::string_view* names, const std::string_view* values,
+                         std::size_t n, std::string& scratch);
 
     // The logical lines of body lines (see above): lines joined by CR LF.
     static std::vector<std::string> logicalLines(const std::vector<std::string>& bodyLines);
@@ -100,6 +110,17 @@ public:
     };
     static Split splitModel(std::string_view modelText);
 
+    // The same with the body as logical lines: views into the text, or into
+    // the lines joined from several text lines (kept here). The text must
+    // outlive the views.
+    struct Lines {
+        bool ok = false;
+        std::string header;
+        std::vector<std::string_view> body;
+        std::deque<std::string> joined;
+    };
+    static Lines modelLines(std::string_view modelText);
+
     // The body lines that hold none of the names given (kept between records).
     struct PlainLines {
         std::vector<std::string> names;  // the distinct names, in order
@@ -113,7 +134,8 @@ private:
     bool closeDest();
 
     DocumentOpener* opener_;
-    std::vector<std::string> body_;
+    std::string model_;  // the model's bytes, which body_ views
+    Lines body_;
     std::vector<std::string> names_;   // Windows-1250
     std::vector<std::string> values_;  // Windows-1250, escaped
     std::size_t count_ = 0;            // names_ and values_ in use

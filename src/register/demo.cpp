@@ -499,6 +499,7 @@ void settleDemoDispositions(Store& st) {
             st.exec("UPDATE AdultiOld SET Scutit = ?, Presteaza = ?, MotivScut = ?, StopScut = ? WHERE IDAD = ?", p);
         }
     });
+    settleDemoExpiries(st);
 }
 
 }  // namespace qor::store

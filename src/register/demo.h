@@ -32,5 +32,8 @@ class Store;
 // some adults who do not work an exemption (permanent or until a day), so
 // that every report of the reports menu has rows.
 void settleDemoDispositions(Store& store);
+// Policies, certificates, children abroad and the end of suspensions and
+// extensions, spread over the years around now (called by the above).
+void settleDemoExpiries(Store& store);
 
 }  // namespace qor::store

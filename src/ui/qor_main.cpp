@@ -14,7 +14,14 @@
 #include "ui/backup/remote_copy_window.h"
 #include "ui/backup/suggestions_window.h"
 #include "ui/applications/records_screen.h"
+#include "ui/documents/ajpis_files_menu.h"
 #include "ui/decisions/records_hosting.h"
+#include "ui/documents/records_export_action.h"
+#include "ui/documents/reports_menu.h"
+#include "ui/documents/annex6_menu.h"
+#include "ui/documents/annexes_menu.h"
+#include "ui/documents/ajpis_menu.h"
+#include "ui/documents/timesheet_menu.h"
 
 using namespace qor;
 using namespace qor::ui;
@@ -90,6 +97,13 @@ int main(int argc, char** argv) {
     qor::ui::registerRecordsScreen();
     qor::ui::registerDispositionsInRecords();
     qor::ui::registerDecisionActionsInRecords();
+    qor::ui::registerReportsMenu();
+    qor::ui::registerRecordsExport();
+    qor::ui::registerAnnex6Reports();
+    qor::ui::registerAnnexReports();
+    qor::ui::registerAjpisReports();
+    qor::ui::registerTimesheetReports();
+    qor::ui::registerAjpisFileReports();
     SplashWindow splash;
     MainWindow main;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&] {

@@ -100,7 +100,9 @@ TEST_F(Printing, EveryBuiltInModelIsFilledWhole) {
             EXPECT_FALSE(std::regex_search(doc, m, placeholder))
                 << dispositionModelFile(k, comuna) << " keeps " << m.str();
             EXPECT_EQ(printed->model.filename(), dispositionModelFile(k, comuna));
-            if (comuna) EXPECT_EQ(printed->rows, 2);
+            if (comuna) {
+                EXPECT_EQ(printed->rows, 2);
+            }
             EXPECT_NE(doc.find("Nume" + std::to_string(first)), std::string::npos);
             EXPECT_NE(doc.find("Primaria Comunei Feleacu"), std::string::npos);
         }
@@ -297,9 +299,11 @@ namespace qor::decisions {
 namespace {
 
 // Filling the repeated row line by line gives the bytes of the engine filling
-// every name at once.
+// every name at once, for a few rows and for many (numbers of two digits,
+// [N1] beside [N10]).
 TEST(CommonFill, SameBytesAsTheEngineWithEveryName) {
     qor::test::TempDir dir;
+    for (int rows : {3, 40})
     for (std::string_view model : {"DAprobC", "DRespC", "DModifC", "DMENTC", "DSuspendareC", "DPrelungireC"}) {
         const std::string_view* text = builtinData(model);
         ASSERT_TRUE(text) << model;
@@ -308,12 +312,12 @@ TEST(CommonFill, SameBytesAsTheEngineWithEveryName) {
             {"[DataStart]", ""}, {"[NrTit]", "3"}};
         const char* fields[] = {"N", "NUME", "CNP", "NrD", "DataD", "AjIn0", "AjFam0", "NrC", "AjIn", "AjFam",
                                 "Luna", "Motiv", "Ore", "Mot1", "Mot2", "Mot3", "Mot4", "NumeOld", "CNPOld"};
-        for (int r = 1; r <= 3; ++r)
+        for (int r = 1; r <= rows; ++r)
             for (const char* f : fields)
                 names.push_back({"[" + std::string(f) + std::to_string(r) + "]",
                                  r == 2 ? std::string() : "Şerban " + std::string(f) + std::to_string(r)});
         // the engine, every name at once, on the repeated row
-        auto repeated = repeatRowText(*text, "[N*]", 2);
+        auto repeated = repeatRowText(*text, "[N*]", rows - 1);
         ASSERT_TRUE(repeated);
         qor::test::writeFile(dir / "repeated.rtf", *repeated);
         TRTFReplace all;
@@ -324,7 +328,7 @@ TEST(CommonFill, SameBytesAsTheEngineWithEveryName) {
         all.AppendBody();
         all.EndDoc();
         // line by line, then the engine with no names
-        auto filled = fillCommonModel(*text, 3, names);
+        auto filled = fillCommonModel(*text, rows, names);
         ASSERT_TRUE(filled);
         qor::test::writeFile(dir / "filled.rtf", *filled);
         TRTFReplace once;
@@ -333,7 +337,7 @@ TEST(CommonFill, SameBytesAsTheEngineWithEveryName) {
         ASSERT_TRUE(once.StartDoc());
         once.AppendBody();
         once.EndDoc();
-        EXPECT_EQ(qor::test::readFile(dir / "once.rtf"), qor::test::readFile(dir / "all.rtf")) << model;
+        EXPECT_EQ(qor::test::readFile(dir / "once.rtf"), qor::test::readFile(dir / "all.rtf")) << model << " " << rows;
     }
 }
 

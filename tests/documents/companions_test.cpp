@@ -89,6 +89,29 @@ TEST(RepeatRow, NoExtraCopiesNumbersTheRow) {
               "}\r\n");
 }
 
+// Thousands of rows: the row of kTable once per number, in order, between
+// what came before and after it.
+TEST(RepeatRow, ThousandsOfRowsNumberedInTurn) {
+    auto row = [](int n) {
+        const std::string k = std::to_string(n);
+        return "\\irow1\\irowband1\\cellx3000\\cellx6000\r\n"
+               "\\pard\\intbl [N" + k + "]\\cell {\\*\\bkmkstart r}[Nume" + k + "]\\cell\r\n"
+               "\\pard\\intbl {\\trowd \\irow1\\irowband1\\cellx3000\\cellx6000\\row }\r\n"
+               "\\trowd ";
+    };
+    std::optional<std::string> one = repeatRowText(kTable, "[N*]", 0);
+    ASSERT_TRUE(one);
+    const std::size_t at = one->find(row(1));
+    ASSERT_NE(at, std::string::npos);
+    std::string expected = one->substr(0, at) + row(1);
+    for (int n = 2; n <= 1500; ++n) expected += "\r\n" + row(n);
+    expected += one->substr(at + row(1).size());
+    std::optional<std::string> many = repeatRowText(kTable, "[N*]", 1499);
+    ASSERT_TRUE(many);
+    EXPECT_TRUE(*many == expected);  // long texts: no dump on failure
+    EXPECT_EQ(many->size(), expected.size());
+}
+
 TEST(RepeatRow, TwoExtraCopiesGiveThreeRowsInOrder) {
     TempDir dir;
     writeFile(dir / "d.rtf", kTable);

@@ -149,6 +149,13 @@ TEST(OfficeModels, RepeatRowWithoutRowTags) {
                   copy("1") + copy("2") + copy("3") +
                   "\\pard\\plain {\\loch Sfarsit}\n"
                   "\\par }");
+    // Thousands of rows, each numbered in turn.
+    std::optional<std::string> many = repeatRowText(kLibreOfficeTable, "[N*]", 1199);
+    ASSERT_TRUE(many);
+    std::string rows;
+    for (int n = 1; n <= 1200; ++n) rows += copy(std::to_string(n).c_str());
+    const std::size_t first = out->find(copy("1")), after = first + (copy("1") + copy("2") + copy("3")).size();
+    EXPECT_TRUE(*many == out->substr(0, first) + rows + out->substr(after));
     // A tagged table before it does not lend its row tags.
     const std::string tagged = "\\trowd \\irow0\\cellx3000\n\\pard\\intbl Titlu\\cell\\row\n";
     std::optional<std::string> mixed = repeatRowText(tagged + kLibreOfficeTable, "[N*]", 2);

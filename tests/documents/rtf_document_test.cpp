@@ -50,6 +50,8 @@ const SplitCase kSplits[] = {
      "{\\rtf1\r\n", {"\\pard x"}},
     {"escaped braces are text", "{\\rtf1\n\\pard \\} and \\{\\par\n}\n", true, "{\\rtf1\r\n",
      {"\\pard \\} and \\{\\par", ""}},
+    {"backslashes before braces: an odd run escapes, an even run does not",
+     "{\\rtf1\n\\pard a\\\\\\{b\\\\}\\par\n}\n", true, "{\\rtf1\r\n", {"\\pard a\\\\\\{b\\\\"}},
     {"unbalanced braces: to the end, last character dropped", "{\\rtf1\n\\pard {\\b x\nyz\n", true,
      "{\\rtf1\r\n", {"\\pard {\\b x", "y"}},
     {"no \\pard", "{\\rtf1\\ansi Hello}\n", false, "", {}},
@@ -87,6 +89,35 @@ TEST(RtfDocument, SeveralRecordsWithPageBreaks) {
               " \\par \\page \r\n"
               "\\pard Nume: \\'deugui\\par\r\n\\pard Copil: [Copil]\\par\r\n"
               "}\r\n");
+}
+
+// A body of megabytes (a table of thousands of rows) is written whole and in
+// order, its multi-valued lines among the others.
+TEST(RtfDocument, LongBodyWrittenWhole) {
+    TempDir dir;
+    std::string model = "{\\rtf1\\ansi\r\n", expected = model;
+    for (int i = 0; i < 60000; ++i) {
+        const std::string n = std::to_string(i);
+        model += "\\pard Linia " + n + " {\\b [Nume]}\\par\r\n";
+        expected += "\\pard Linia " + n + " {\\b Ana}\\par\r\n";
+        if (i % 20000 == 0) {
+            model += "\\pard Copil: [Copil]\\par\r\n";
+            expected += "\\pard Copil: Ion\\par\r\n\\pard Copil: Maria\\par\r\n";
+        }
+    }
+    model += "}\r\n";
+    expected += "}\r\n";
+    writeFile(dir / "m.rtf", model);
+    TRTFReplace rtf;
+    rtf.RTFSursa = dir / "m.rtf";
+    rtf.RTFDest = dir / "out.rtf";
+    ASSERT_TRUE(rtf.StartDoc());
+    rtf.AddReplace("[Nume]", "Ana");
+    rtf.AddReplace("[Copil]", "Ion");
+    rtf.AddReplace("[Copil]", "Maria");
+    rtf.AppendBody();
+    rtf.EndDoc();
+    EXPECT_TRUE(readFile(dir / "out.rtf") == expected);  // megabytes: no dump on failure
 }
 
 TEST(RtfDocument, ListsAreClearedByEveryOperation) {

@@ -2,21 +2,31 @@
 // behind "Adauga Cerere", the delete question, registered actions.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include "admin/admin_values.h"
+#include "core/opener.h"
+#include "documents/model_files.h"
 #include "register/layouts.h"
 #include "scripted_prompts.h"
 #include "store/store.h"
 #include "ui/app/actions.h"
+#include "ui/app/run_context.h"
 #include "ui/applications/records_screen.h"
+#include "ui/decisions/certificate_dialogs.h"
+#include "ui/decisions/other_forms_actions.h"
 #include "ui/decisions/records_hosting.h"
 
 using namespace qor;
@@ -72,6 +82,23 @@ QStringList shownNames(RecordsScreen& s) {
     QStringList out;
     for (const auto& r : s.Model->rows()) out << QString::fromStdString(r.row.text("NUMES"));
     return out;
+}
+
+// The place of a menu item: the titles of the submenus above it, then its
+// text, joined by "/".
+QString placeOf(const QAction* a) {
+    QStringList parts{a->text()};
+    for (const QObject* o = a->parent(); o; o = o->parent())
+        if (const auto* m = qobject_cast<const QMenu*>(o); m && !m->title().isEmpty()) parts.prepend(m->title());
+    return parts.join('/');
+}
+
+// Answers the next modal dialog of type D with fn, once the dialog runs.
+template <class D, class Fn>
+void whenModal(Fn fn) {
+    QTimer::singleShot(0, [fn] {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) fn(*d);
+    });
 }
 
 int column(const char* name) {
@@ -217,6 +244,97 @@ private slots:
         QTest::mouseClick(static_cast<QPushButton*>(s.button("Adeverinte")), Qt::LeftButton);
         QCOMPARE(calls, 1);
         registerRecordsAction("Adeverinte", {});
+    }
+
+    // "Alte formulare": every item in its place, enabled with its menu (the
+    // notifications by their own rule), each running its form for the
+    // current application.
+    void otherFormsMenuRunsEachItem() {
+        QTemporaryDir dir;
+        const auto v = startup::initialValues(dir.filePath("home").toStdString(), dir.filePath("tmp").toStdString(),
+                                              dir.filePath("machine.ini").toStdString(), "PC - test");
+        store::createMissingTables(v.dataDir);
+        run().setValues(v);
+        ExtractModels(v.dataDir, v.programDir);
+        reloadCurrentAdminValues(run().settings());
+        test::ScriptedPrompts prompts;
+        RecordingOpener opener;
+        setOpener(&opener);
+        registerDecisionActionsInRecords();
+        RecordsScreen::Environment env = RecordsScreen::runEnvironment();
+        env.now = [] { return DateTime{Date{2025, 6, 15}, 10, 0, 0}; };
+        {
+            RecordsScreen empty(env);
+            empty.openLists();
+            QVERIFY(!empty.button("Alte formulare")->isEnabled());
+            QVERIFY(!empty.menuItem("Plan de interventie/Modelul 2")->isEnabled());
+        }
+        store::Store& st = run().store();
+        st.exec("INSERT INTO Cereri (IDCERE, NRC, DATAC, NUMES, PRENUMES, CNPS, STARE, TipPers, TAJUT, NrAdulti, "
+                "NrCopii) VALUES (1, 7, '2025-01-15', 'POPESCU', 'ION', '1750505060011', 0, 2, 100, 1, 0)");
+        st.exec("INSERT INTO Adulti (IDAD, IDCERE, TIPAD, NUMEA, PRENUMEA, CNPA) "
+                "VALUES (10, 1, 0, 'POPESCU', 'ION', '1750505060011')");
+        RecordsScreen s(env);
+        s.openLists();
+        s.Stare->setCurrentIndex(0);
+        QCOMPARE(s.currentId(), 1);
+        QVERIFY(s.button("Alte formulare")->isEnabled());
+        // No disposition yet (STARE 0): no notifications, the rest is there.
+        QVERIFY(!s.menuItem("Notificari Ore de munca")->isEnabled());
+        struct Item {
+            const char* place;
+            const char* document;  // "" for the workbook plans (chapters asked first)
+        };
+        const Item items[] = {
+            {"Anexa 3 - Declaratie pe proprie raspundere - Venit", ".rtf"},
+            {"Anexa 5 - Declaratie pe proprie raspundere - Modificari", ".rtf"},
+            {"Anexa 12 - Cerere ajutor urgenta", ".rtf"},
+            {"Plan de interventie/Pentru Adulti/in format Word", ".rtf"},
+            {"Plan de interventie/Pentru Adulti/in format Excel", ""},
+            {"Plan de interventie/Pentru Familia cu copii/in format Word", ".rtf"},
+            {"Plan de interventie/Pentru Familia cu copii/in format Excel", ""},
+            {"Plan de interventie/Modelul 2", ".rtf"},
+        };
+        for (const Item& item : items) {
+            QAction* a = s.menuItem(item.place);
+            QVERIFY2(a, item.place);
+            QCOMPARE(placeOf(a), QString::fromUtf8(item.place));
+            QVERIFY2(a->isEnabled(), item.place);
+            const std::size_t before = opener.opened.size();
+            int chapterDialogs = 0;
+            if (!*item.document)
+                whenModal<PlanChaptersDialog>([&](PlanChaptersDialog& d) {
+                    ++chapterDialogs;
+                    for (QCheckBox* b : d.chapters()) b->setChecked(true);
+                    d.save();
+                });
+            a->trigger();
+            QVERIFY2(prompts.asked.isEmpty(), qPrintable(prompts.asked.value(0).text));
+            QCOMPARE(chapterDialogs, *item.document ? 0 : 1);
+            QCOMPARE(opener.opened.size(), before + 1);
+            const std::filesystem::path doc = opener.opened.back();
+            QCOMPARE(QString::fromStdString(doc.extension().string()), QString(*item.document ? ".rtf" : ".xls"));
+            if (*item.document) {
+                QFile f(QString::fromStdString(doc.string()));
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QVERIFY2(f.readAll().contains("POPESCU"), item.place);  // filled for the current application
+            }
+        }
+        // With a disposition the notifications open their list.
+        st.exec("UPDATE Cereri SET STARE = 1 WHERE IDCERE = 1");
+        s.reload(1);
+        QAction* notifications = s.menuItem("Notificari Ore de munca");
+        QVERIFY(notifications->isEnabled());
+        QString listed;
+        whenModal<CertificateListDialog>([&](CertificateListDialog& d) {
+            listed = d.windowTitle();
+            d.reject();
+        });
+        notifications->trigger();
+        QCOMPARE(listed, QStringLiteral("Notificari"));
+        setOpener(nullptr);
+        run().closeStore();
+        for (const Item& item : items) registerRecordsAction(item.place, {});
     }
 
     // The program's registrations give every referral, certificate and sheet

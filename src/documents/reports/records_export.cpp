@@ -17,6 +17,29 @@ namespace qor::reports {
 using xls::FieldType;
 using xls::TableRowSource;
 
+namespace {
+
+// The filled values, one line per record: numbers shortest, dates
+// dd.MM.yyyy (an empty date, written as 0, empty).
+void keepRows(TableRowSource& src, ReportOutcome& o) {
+    for (std::size_t f = 0; f < src.fieldCount(); ++f) o.fieldNames.push_back(src.fieldName(f));
+    for (src.first(); !src.eof(); src.next()) {
+        std::vector<std::string> line;
+        for (std::size_t f = 0; f < src.fieldCount(); ++f) {
+            const std::optional<double> n = src.number(f);
+            if (src.fieldType(f) == FieldType::Date)
+                line.push_back(n && *n != 0 ? formatDate(fromDayNumber(static_cast<DayNumber>(*n))) : std::string());
+            else if (src.fieldType(f) == FieldType::Number)
+                line.push_back(store::Value(n.value_or(0)).toText());
+            else
+                line.push_back(src.text(f));
+        }
+        o.rows.push_back(std::move(line));
+    }
+}
+
+}  // namespace
+
 ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const ReportEnv& env,
                             const std::filesystem::path& tempDir) {
     ReportOutcome o;
@@ -29,11 +52,31 @@ ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const Repo
     TableRowSource src(fields);
     double inc = 0, fam = 0, total = 0;
     if (env.progress) env.progress->start("Export in Excel...", static_cast<int>(records.size()));
+    // Where each layout field sits in the records' rows, found once per set
+    // of columns (the rows of one query share theirs).
+    const store::Columns* seen = nullptr;
+    std::vector<int> at;
+    int atInc = -1, atFam = -1, atTotal = -1;
+    const store::Value none;
+    std::vector<TableRowSource::Value> values;
     for (const ExportRecord& r : records) {
-        std::vector<TableRowSource::Value> values;
-        for (const auto& f : layout) {
+        if (&r.row.columns() != seen) {
+            seen = &r.row.columns();
+            at.clear();
+            for (const auto& f : layout) at.push_back(seen->find(f.name));
+            atInc = seen->find("AjutIncl");
+            atFam = seen->find("AjutFam");
+            atTotal = seen->find("TAJUT");
+        }
+        auto valueAt = [&r, &none](int i) -> const store::Value& {
+            return i >= 0 && static_cast<std::size_t>(i) < r.row.size() ? r.row[static_cast<std::size_t>(i)] : none;
+        };
+        values.clear();
+        values.reserve(layout.size() + 4);
+        for (std::size_t k = 0; k < layout.size(); ++k) {
+            const auto& f = layout[k];
             TableRowSource::Value v;
-            const store::Value& cell = r.row.has(f.name) ? r.row[f.name] : store::Value();
+            const store::Value& cell = valueAt(at[k]);
             if (f.type == 'N') {
                 v.number = cell.toDouble();
                 v.text = cell.toText();
@@ -50,9 +93,9 @@ ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const Repo
         hours.number = iequalsAscii(trim(r.presteaza), "DA") && r.nrOre ? static_cast<double>(*r.nrOre) : 0.0;
         values.push_back(hours);
         src.addRecord(std::move(values));
-        inc += r.row.has("AjutIncl") ? r.row["AjutIncl"].toDouble() : 0;
-        fam += r.row.has("AjutFam") ? r.row["AjutFam"].toDouble() : 0;
-        total += r.row.has("TAJUT") ? r.row["TAJUT"].toDouble() : 0;
+        inc += valueAt(atInc).toDouble();
+        fam += valueAt(atFam).toDouble();
+        total += valueAt(atTotal).toDouble();
         if (env.progress) env.progress->step();
     }
     if (env.progress) env.progress->finish();
@@ -94,6 +137,7 @@ ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const Repo
     o.ok = true;
     o.records = static_cast<long long>(records.size());
     o.totals = {{"AjutIncl", inc}, {"AjutFam", fam}, {"TAjut", total}};
+    if (env.keepRows) keepRows(src, o);
     return o;
 }
 

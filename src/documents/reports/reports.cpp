@@ -1,5 +1,6 @@
 #include "documents/reports/reports.h"
 #include "documents/reports/report_common.h"
+#include "documents/reports/annex7.h"
 
 #include <algorithm>
 #include <cmath>
@@ -330,32 +331,7 @@ ReportOutcome TicketsList(store::Store& store, const ReportEnv& env, const std::
         "B.EtajS, B.AptS, B.LocalitS, B.JudetS, A.SCOALA, A.LOC, trim(B.NUMES) || ' ' || trim(B.PRENUMES) AS NUMEPS, "
         "B.CNPS, B.NRC, B.DATAC FROM Copii A JOIN Cereri B ON A.IDCERE = B.IDCERE WHERE A.SitScol = 1 AND "
         "upper(trim(A.Tichete)) = 'X' AND B.AjutFam > 0 AND B.STARE IN (1, 3, 4, 5, 7) ORDER BY NUMEPC COLLATE RO");
-    ReportRows rows({{"NUMEPC", FieldType::Text, 81}, {"CNPC", FieldType::Text, 13},
-                     {"StrS", FieldType::Text, 60},    {"StrNrS", FieldType::Text, 12},
-                     {"BlocS", FieldType::Text, 12},   {"ScaraS", FieldType::Text, 12},
-                     {"EtajS", FieldType::Text, 12},   {"AptS", FieldType::Text, 12},
-                     {"LocalitS", FieldType::Text, 60}, {"JudetS", FieldType::Text, 60},
-                     {"Scoala", FieldType::Text, 100}, {"Loc", FieldType::Text, 60},
-                     {"NUMEPS", FieldType::Text, 81},  {"CNPS", FieldType::Text, 13},
-                     {"NrC", FieldType::Number, 0},    {"DataC", FieldType::Date, 0}});
-    for (const auto& r : found) {
-        auto& row = rows.add();
-        for (const char* f : {"NUMEPC", "CNPC", "StrS", "StrNrS", "BlocS", "ScaraS", "EtajS", "AptS", "LocalitS",
-                              "JudetS", "Scoala", "Loc", "NUMEPS", "CNPS"})
-            rows.setText(row, f, sqlText(r, f));
-        rows.setNumber(row, "NrC", r.real("NRC"));
-        if (auto d = r.date("DATAC")) rows.setNumber(row, "DataC", static_cast<double>(toDayNumber(*d)));
-        step(env);
-    }
-    char day[8], month[8], year[8];
-    std::snprintf(day, sizeof day, "%02d", env.today.day);
-    std::snprintf(month, sizeof month, "%02d", env.today.month);
-    std::snprintf(year, sizeof year, "%04d", env.today.year);
-    Placeholders ph;
-    ph.items = {{"[Localit]", env.admin->localitate}, {"[Judet]", env.admin->judetName()},
-                {"[Operator]", env.admin->operatorName}, {"[ZIUA]", std::string(day)},
-                {"[LUNA]", std::string(month)}, {"[ANUL]", std::string(year)}};
-    return fillModel(env, model, false, ph, rows, "");
+    return fillModel(env, model, false, annexPlaceholders(env), childListRows(found, env), "");
 }
 
 ReportOutcome ExemptList(store::Store& store, const ReportEnv& env) {

@@ -363,6 +363,14 @@ bool expTarget(const std::string& r, int& row, int& col, bool* isTable) {
     return true;
 }
 
+bool findRefTokens(const std::string& rgce, const std::string& extra, std::vector<RefToken>& out,
+                   std::vector<std::size_t>* memExtra) {
+    std::vector<Slot> slots;
+    if (!scan(rgce, extra, slots, memExtra)) return false;
+    for (const Slot& s : slots) out.push_back({static_cast<RefToken::Kind>(s.kind), s.pos});
+    return true;
+}
+
 std::string cellName(int row, int col) {
     std::string c;
     int n = col + 1;

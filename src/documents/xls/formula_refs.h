@@ -68,6 +68,15 @@ bool listRefs(const std::string& rgce, std::vector<RefInfo>& out);
 // tExp/tTbl target of a one-token formula, if it is one.
 bool expTarget(const std::string& rgce, int& row, int& col, bool* isTable = nullptr);
 
+// Where the reference tokens of a formula are (the token id's offset in
+// rgce), for operations that move columns. False for an unknown token.
+struct RefToken {
+    enum Kind { Ref, Area, Ref3d, Area3d, RefN, AreaN, Exp, MemArea } kind;
+    std::size_t pos;
+};
+bool findRefTokens(const std::string& rgce, const std::string& extra, std::vector<RefToken>& out,
+                   std::vector<std::size_t>* memExtra = nullptr);
+
 // "A1" style text of a cell (0-based).
 std::string cellName(int row, int col);
 

@@ -78,6 +78,17 @@ public:
     bool insertRowCopiesAsSingles(int sheet, int row, int count);
     void deleteRows(int sheet, int row, int count);
 
+    // Column blocks (column_insert.cpp). Inserts count copies of the columns
+    // col .. col + width - 1 at col (cells, widths, merged ranges inside the
+    // block, formulas with relative columns moved); the block itself ends up
+    // count * width columns further right and every reference follows it.
+    // Refused (XlsError) when something would go past column IV.
+    void insertColumnCopies(int sheet, int col, int width, int count);
+    // The width of a column in 1/256 of a character, -1 when the sheet does
+    // not set it; the merged ranges of a sheet as text ("K4:L4").
+    int columnWidth(int sheet, int col) const;
+    std::vector<std::string> mergedRanges(int sheet) const;
+
     // Problems met that did not stop the work (formulas with tokens we do
     // not know, left as they were).
     const std::vector<std::string>& warnings() const;

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "admin/admin_values.h"
 #include "applications/application_form_print.h"
@@ -226,6 +227,8 @@ RecordsScreen::RecordsScreen(Environment env, QWidget* parent) : QDialog(parent)
         connect(b, &QPushButton::clicked, this, [this, caption] { runControl(caption); });
         return b;
     };
+    // An item "A/B/c" is the item "c" of the submenu "B" of the submenu "A";
+    // it is known (and registered) by its whole path.
     auto addMenuButton = [&](const char* name, const std::string& caption, std::vector<std::string> itemsList) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
@@ -233,9 +236,22 @@ RecordsScreen::RecordsScreen(Environment env, QWidget* parent) : QDialog(parent)
         b->setPopupMode(QToolButton::InstantPopup);
         auto* m = new QMenu(b);
         m->setToolTipsVisible(true);
+        std::map<std::string, QMenu*> submenus;
         for (const std::string& item : itemsList) {
-            QAction* a = m->addAction(qs(item));
+            QMenu* into = m;
+            std::size_t from = 0;
+            for (std::size_t slash = item.find('/'); slash != std::string::npos; slash = item.find('/', from)) {
+                QMenu*& sub = submenus[item.substr(0, slash)];
+                if (!sub) {
+                    sub = into->addMenu(qs(item.substr(from, slash - from)));
+                    sub->setToolTipsVisible(true);
+                }
+                into = sub;
+                from = slash + 1;
+            }
+            QAction* a = into->addAction(qs(item.substr(from)));
             items_[item] = a;
+            itemMenu_[item] = caption;
             connect(a, &QAction::triggered, this, [this, item] { runControl(item); });
         }
         b->setMenu(m);
@@ -256,7 +272,10 @@ RecordsScreen::RecordsScreen(Environment env, QWidget* parent) : QDialog(parent)
     addMenuButton("AlteF", "Alte formulare",
                   {"Notificari Ore de munca", "Anexa 3 - Declaratie pe proprie raspundere - Venit",
                    "Anexa 5 - Declaratie pe proprie raspundere - Modificari", "Anexa 12 - Cerere ajutor urgenta",
-                   "Plan de interventie"});
+                   "Plan de interventie/Pentru Adulti/in format Word",
+                   "Plan de interventie/Pentru Adulti/in format Excel",
+                   "Plan de interventie/Pentru Familia cu copii/in format Word",
+                   "Plan de interventie/Pentru Familia cu copii/in format Excel", "Plan de interventie/Modelul 2"});
     buttons->addStretch(1);
     v->addLayout(buttons);
 
@@ -424,7 +443,11 @@ void RecordsScreen::currentChanged() {
 
 bool RecordsScreen::controlEnabled(const std::string& caption) const {
     const RecordsState s = recordsStateOf(Model->rows(), current(), sheets_, dispositions_);
-    if (!recordControlEnabled(caption, s)) return false;
+    // A menu item without a rule of its own is enabled with its menu.
+    const std::vector<std::string>& ruled = recordControlCaptions();
+    auto menu = itemMenu_.find(caption);
+    const bool inherits = menu != itemMenu_.end() && std::find(ruled.begin(), ruled.end(), caption) == ruled.end();
+    if (!recordControlEnabled(inherits ? menu->second : caption, s)) return false;
     return ownControl(caption) || static_cast<bool>(findRecordsAction(caption));
 }
 

@@ -123,6 +123,7 @@ public:
     // Whether a control is enabled (by caption), as the buttons show it.
     bool controlEnabled(const std::string& caption) const;
     QAbstractButton* button(const std::string& caption) const;
+    // A menu item by caption; in a submenu by its path ("Plan de interventie/Modelul 2").
     QAction* menuItem(const std::string& caption) const;
 
     void AddCerereBClick();
@@ -155,7 +156,8 @@ private:
     bool opening_ = false;
     bool sheets_ = false, dispositions_ = false;
     std::map<std::string, QAbstractButton*> buttons_;
-    std::map<std::string, QAction*> items_;
+    std::map<std::string, QAction*> items_;     // menu items by caption ("A/b" for "b" in submenu "A")
+    std::map<std::string, std::string> itemMenu_;  // menu item -> caption of its menu's button
     RecordsPanel panel_;
 };
 

@@ -105,6 +105,19 @@ void registerDecisionActionsInRecords() {
     registerRecordsAction("Adeverinte", [](RecordsScreen& s) { runOtherForm(s, "AdevB"); });
     registerRecordsAction("Notificari Ore de munca", [](RecordsScreen& s) { runOtherForm(s, "Notificarioredemunca1"); });
     registerRecordsAction("Raport de Sinteza", [](RecordsScreen& s) { runOtherForm(s, "SpeedButton1"); });
+    // The items of "Alte formulare", by their place in the screen's menu.
+    static const std::pair<const char*, const char*> kOtherForms[] = {
+        {"Anexa 3 - Declaratie pe proprie raspundere - Venit", "Anexa3"},
+        {"Anexa 5 - Declaratie pe proprie raspundere - Modificari", "Anexa5"},
+        {"Anexa 12 - Cerere ajutor urgenta", "Anexa12"},
+        {"Plan de interventie/Pentru Adulti/in format Word", "PlanIntAdB"},
+        {"Plan de interventie/Pentru Adulti/in format Excel", "PlanIntAdXB"},
+        {"Plan de interventie/Pentru Familia cu copii/in format Word", "PlanIntFamB"},
+        {"Plan de interventie/Pentru Familia cu copii/in format Excel", "PlanIntFamXB"},
+        {"Plan de interventie/Modelul 2", "PlanInt2B"},
+    };
+    for (const auto& [item, name] : kOtherForms)
+        registerRecordsAction(item, [name = name](RecordsScreen& s) { runOtherForm(s, name); });
 }
 
 }  // namespace qor::ui

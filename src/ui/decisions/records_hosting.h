@@ -12,9 +12,11 @@ namespace qor::ui {
 void registerDispositionsInRecords();
 
 // Registers the actions of the referral items ("Referate de Aprobare", …),
-// "Adeverinte", "Notificari Ore de munca", "Raport de Sinteza" and the four
-// sheet buttons ("Adauga Fisa", …) for the screen's current application and
-// its selected sheet.
+// "Adeverinte", "Raport de Sinteza", the items of "Alte formulare"
+// ("Notificari Ore de munca", the declarations, the plans by their menu path
+// "Plan de interventie/Pentru Adulti/in format Word", …) and the four sheet
+// buttons ("Adauga Fisa", …) for the screen's current application and its
+// selected sheet.
 void registerDecisionActionsInRecords();
 
 }  // namespace qor::ui
