@@ -118,16 +118,19 @@ void BM_Synthesis(benchmark::State& state) {
     state.counters["reports"] = static_cast<double>(n);
 }
 
-// The query alone, as the report makes it (for the split of the difference).
+// The reading alone, as the report does it: the count, then the rows handed
+// one by one (for the split of the difference).
 void BM_Query(benchmark::State& state) {
     qor::store::Store s(reg().demo.data());
+    const std::string select =
+        "SELECT IDCERE, NRC, NumeS, PrenumeS, CNPS, ActS, CISeriaS, CINrS, TelS, MobilS, NrAdulti, NrCopii, "
+        "TVENIT, VenitAgr, VenitLAj, BUN1, Conturi, AjutIncl, AjutFam, StrS, StrNrS, BlocS, ScaraS, EtajS, AptS, "
+        "LocalitS, JudetS FROM Cereri WHERE NRC >= ? AND NRC <= ? ORDER BY rowid";
+    const qor::store::Params range{qor::store::Value(0), qor::store::Value(1000000000)};
     for (auto _ : state) {
-        qor::store::Rows rows = s.query(
-            "SELECT IDCERE, NRC, NumeS, PrenumeS, CNPS, ActS, CISeriaS, CINrS, TelS, MobilS, NrAdulti, NrCopii, "
-            "TVENIT, VenitAgr, VenitLAj, BUN1, Conturi, AjutIncl, AjutFam, StrS, StrNrS, BlocS, ScaraS, EtajS, AptS, "
-            "LocalitS, JudetS FROM Cereri WHERE NRC >= ? AND NRC <= ? ORDER BY rowid",
-            qor::store::Params{qor::store::Value(0), qor::store::Value(1000000000)});
-        benchmark::DoNotOptimize(rows.size());
+        std::int64_t total = s.scalar("SELECT COUNT(*) FROM (" + select + ")", range).toInt();
+        std::size_t n = s.queryEach(select, range, [](const qor::store::Row& r) { benchmark::DoNotOptimize(r.size()); });
+        benchmark::DoNotOptimize(total + static_cast<std::int64_t>(n));
     }
 }
 

@@ -28,12 +28,16 @@ std::filesystem::path printSynthesisReport(const FormsContext& ctx, const Synthe
                VenitAgr, VenitLAj, Bun1, Conturi, AjutIncl, AjutFam, StrS };
     static const char* const kAddress[][2] = {{"str.", ""}, {" nr.", ""}, {" bl.", ""}, {" sc.", ""},
                                               {" et.", ""}, {" ap.", ""}, {" loc.", ""}, {" jud.", ""}};
-    store::Rows rows = ctx.store.query("SELECT IDCERE, NRC, NumeS, PrenumeS, CNPS, ActS, CISeriaS, CINrS, TelS, "
-                                       "MobilS, NrAdulti, NrCopii, TVENIT, VenitAgr, VenitLAj, BUN1, Conturi, "
-                                       "AjutIncl, AjutFam, StrS, StrNrS, BlocS, ScaraS, EtajS, AptS, LocalitS, "
-                                       "JudetS FROM Cereri WHERE NRC >= ? AND NRC <= ? ORDER BY rowid",
-                                       Params{Value(choice.nrC0), Value(choice.nrC1)});
-    if (rows.empty()) {
+    const std::string select =
+        "SELECT IDCERE, NRC, NumeS, PrenumeS, CNPS, ActS, CISeriaS, CINrS, TelS, MobilS, NrAdulti, NrCopii, TVENIT, "
+        "VenitAgr, VenitLAj, BUN1, Conturi, AjutIncl, AjutFam, StrS, StrNrS, BlocS, ScaraS, EtajS, AptS, LocalitS, "
+        "JudetS FROM Cereri WHERE NRC >= ? AND NRC <= ? ORDER BY rowid";
+    const Params range{Value(choice.nrC0), Value(choice.nrC1)};
+    // How many, by a statement naming the same columns: the table is read
+    // once for both. The applications themselves are not kept in memory:
+    // each is printed as it is read.
+    const std::int64_t total = ctx.store.scalar("SELECT COUNT(*) FROM (" + select + ")", range).toInt();
+    if (total <= 0) {
         ctx.messages.ask("Rapoarte de Sinteza", "\nNu exista nicio Cerere in intervalul ales!", MessageKind::Error,
                          kButtonOk);
         return {};
@@ -47,10 +51,19 @@ std::filesystem::path printSynthesisReport(const FormsContext& ctx, const Synthe
     const std::string prenumeOp = sp == std::string::npos ? std::string() : trim(op.substr(sp + 1));
     const std::string dataF = formatDate(choice.data0);
 
-    ctx.progress.start("Raport de Sinteza", static_cast<int>(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& c = rows[i];
-        auto text = [&](int col) { return trim(c[static_cast<std::size_t>(col)].toText()); };
+    ctx.progress.start("Raport de Sinteza", static_cast<int>(total));
+    std::string scratch, address;
+    std::size_t i = 0;
+    ctx.store.queryEach(select, range, [&](const Row& c) {
+        if (i++ > 0) rtf.NewPage();
+        // A value's text without blanks around it, read in place (valid until
+        // the next call).
+        auto text = [&](int col) -> std::string_view {
+            const Value& v = c[static_cast<std::size_t>(col)];
+            if (const auto* t = std::get_if<std::string>(&v.storage())) return trimView(*t);
+            scratch = v.toText();
+            return trimView(scratch);
+        };
         // The operator goes with every report: each body clears the names.
         rtf.AddReplace("[NumeOp]", numeOp);
         rtf.AddReplace("[PrenumeOp]", prenumeOp);
@@ -64,12 +77,12 @@ std::filesystem::path printSynthesisReport(const FormsContext& ctx, const Synthe
         rtf.AddReplace("[CINrS]", text(CINrS));
         rtf.AddReplace("[TelS]", text(TelS));
         rtf.AddReplace("[MobilS]", text(MobilS));
-        std::string address;
+        address.clear();
         for (int k = 0; k < 8; ++k) {
-            std::string v = text(StrS + k);
-            if (!v.empty()) address += kAddress[k][0] + v;
+            std::string_view v = text(StrS + k);
+            if (!v.empty()) address.append(kAddress[k][0]).append(v);
         }
-        rtf.AddReplace("[AdresaS]", trim(address));
+        rtf.AddReplace("[AdresaS]", trimView(address));
         const long long ad = c[NrAdulti].toInt(), cop = c[NrCopii].toInt();
         rtf.AddReplace("[NrAd]", std::to_string(ad));
         rtf.AddReplace("[NrCop]", std::to_string(cop));
@@ -86,10 +99,9 @@ std::filesystem::path printSynthesisReport(const FormsContext& ctx, const Synthe
         rtf.AddReplace("[Da1]", c[AjutIncl].toDouble() > 0 ? "DA" : "NU");
         rtf.AddReplace("[Da2]", c[AjutFam].toDouble() > 0 ? "DA" : "NU");
         rtf.AppendBody();
-        if (i + 1 < rows.size()) rtf.NewPage();
         if (printed) printed->emplace_back(c[IdCere].toInt(), c[Nrc].toInt());
         ctx.progress.step();
-    }
+    });
     rtf.EndDoc();
     ctx.progress.finish();
     rtf.OpenDoc();

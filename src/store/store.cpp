@@ -20,9 +20,16 @@ Store::Store(const fs::path& dataDir) : d_(std::make_unique<Impl>()) {
     d_->dir = dataDir;
     if (!fs::is_directory(dataDir)) throw StoreError("Directorul de date " + dataDir.string() + " nu exista");
     recoverJournals(dataDir);
+    // No allocation statistics: every SQLite allocation would take a global
+    // mutex to count them. Only possible before SQLite starts (else ignored).
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
     if (sqlite3_open_v2(":memory:", &d_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         throw StoreError("Nu se poate porni motorul SQL");
+    // Sorts and automatic indexes stay in memory like the mirror itself.
+    d_->execInternal("PRAGMA temp_store = MEMORY");
     registerSqlFunctions(d_->db);
+    Impl::registerLoadTable(d_->db, d_.get());
     sqlite3_set_authorizer(d_->db, &Impl::authorizer, d_.get());
     sqlite3_update_hook(d_->db, &Impl::updateHook, d_.get());
     d_->scanFolder();
@@ -37,6 +44,13 @@ IoStats Store::lastIo() const { return d_->lastIo; }
 Rows Store::query(std::string_view sql, const Params& params) {
     IoWatch watch(d_->lastIo);
     return d_->run(sql, params, nullptr);
+}
+
+std::size_t Store::queryEach(std::string_view sql, const Params& params, const std::function<void(const Row&)>& each) {
+    IoWatch watch(d_->lastIo);
+    std::size_t n = 0;
+    d_->run(sql, params, nullptr, &each, &n);
+    return n;
 }
 
 long long Store::exec(std::string_view sql, const Params& params) {

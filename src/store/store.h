@@ -33,6 +33,7 @@
 //
 // One Store is used by one thread.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,12 @@ public:
     // Runs one statement that returns no rows; gives the number of rows it
     // changed.
     long long exec(std::string_view sql, const Params& params = {});
+    // Runs a query and hands each row to `each` as it is read instead of
+    // keeping them all: for long results read once. The row is valid only
+    // during the call, and `each` must not use this Store (StoreError); an
+    // exception from `each` ends the statement and is passed on. Gives the
+    // number of rows.
+    std::size_t queryEach(std::string_view sql, const Params& params, const std::function<void(const Row&)>& each);
     // The first row of a query, or nothing.
     std::optional<Row> queryOne(std::string_view sql, const Params& params = {});
     // The first column of the first row; null when there is no row.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <optional>
 #include <set>
@@ -31,20 +32,35 @@ namespace fs = std::filesystem;
 
 namespace detail {
 
+// The hash of a record as it was read, to tell later whether it changed
+// (kept in memory only). Four independent lanes: a table's every record is
+// hashed at each load.
 inline std::uint64_t hashBytes(std::string_view s) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ s.size();
+    std::uint64_t h[4] = {0x9E3779B97F4A7C15ULL ^ s.size(), 0xC2B2AE3D27D4EB4FULL, 0x165667B19E3779F9ULL,
+                          0x27D4EB2F165667C5ULL};
     const char* p = s.data();
     size_t n = s.size();
+    while (n >= 32) {
+        for (int l = 0; l < 4; ++l) {
+            std::uint64_t k;
+            std::memcpy(&k, p + 8 * l, 8);
+            h[l] = (h[l] ^ k) * 0xFF51AFD7ED558CCDULL;
+            h[l] ^= h[l] >> 29;
+        }
+        p += 32;
+        n -= 32;
+    }
+    std::uint64_t r = h[0] ^ (h[1] * 0x9E3779B97F4A7C15ULL) ^ (h[2] * 0xC2B2AE3D27D4EB4FULL) ^ (h[3] * 0x165667B19E3779F9ULL);
     while (n >= 8) {
         std::uint64_t k;
         std::memcpy(&k, p, 8);
-        h = (h ^ k) * 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 29;
+        r = (r ^ k) * 0xFF51AFD7ED558CCDULL;
+        r ^= r >> 29;
         p += 8;
         n -= 8;
     }
-    while (n--) h = (h ^ static_cast<unsigned char>(*p++)) * 0x100000001B3ULL;
-    return h ^ (h >> 31);
+    while (n--) r = (r ^ static_cast<unsigned char>(*p++)) * 0x100000001B3ULL;
+    return r ^ (r >> 31);
 }
 
 inline std::string quoteIdent(std::string_view name) {
@@ -243,6 +259,21 @@ struct Store::Impl {
 
     // Loads the records of [from, count) into the mirror.
     void loadRecords(Table& t, const DbfHeader& h, std::uint32_t from, const std::vector<bool>& want);
+    void loadRecordsByRow(Table& t, const DbfHeader& h, std::uint32_t from, const std::vector<bool>& want);
+
+    // What a load hands the virtual table `qor_load` (store_load.cpp), which
+    // reads the records straight from the file, so that the whole load is one
+    // INSERT ... SELECT instead of one statement per record. Without a load
+    // running the table is empty.
+    struct LoadFeed {
+        Table* table = nullptr;
+        const DbfHeader* header = nullptr;
+        std::uint32_t from = 0;
+        std::vector<size_t> cols;  // the fields given as columns c0, c1, ...
+        std::exception_ptr error;  // what stopped the reading
+    };
+    LoadFeed* feed = nullptr;
+    static void registerLoadTable(sqlite3* db, Impl* self);
 
     // Which columns a statement needs: all (need == nullptr) or the named ones.
     static std::vector<bool> wanted(const FieldList& fields, const std::set<std::string>* need);
@@ -301,7 +332,10 @@ struct Store::Impl {
 
     std::vector<Table*> sortedTables(const std::set<std::string>& keys);
 
-    Rows run(std::string_view sqlText, const Params& params, long long* changed);
+    // With each, the rows go to it one by one and are not kept.
+    Rows run(std::string_view sqlText, const Params& params, long long* changed,
+             const std::function<void(const Row&)>* each = nullptr, std::size_t* count = nullptr);
+    bool handingRows = false;  // inside a queryEach callback
 
     // After a failed statement inside a transaction the mirror is back where
     // it was, and so must be the list of pending changes: every change this

@@ -206,7 +206,260 @@ void Store::Impl::prepare(Stmt& st, const std::string& sql) {
     if (rc != SQLITE_OK) throw StoreError(std::string("Eroare SQL: ") + sqlite3_errmsg(db));
 }
 
+namespace {
+
+// The columns qor_load declares; a load of more fields goes row by row (as
+// does one into a folder holding a table of that name).
+constexpr size_t kLoadColumns = 256;
+
+struct LoadCursor : sqlite3_vtab_cursor {
+    Store::Impl* d = nullptr;
+    std::string buf;              // records [first, first + n) of the file
+    std::uint32_t first = 0, n = 0, i = 0;
+    bool eof = true;
+    std::string iso, text;        // a date's ISO text, a converted text
+    std::string_view record() const {
+        const DbfHeader& h = *d->feed->header;
+        return {buf.data() + std::size_t(i) * h.recordLength, h.recordLength};
+    }
+};
+
+struct LoadTable : sqlite3_vtab {
+    Store::Impl* d = nullptr;
+};
+
+// Chunks of about 256 KiB: the buffer stays in the cache and is not fresh
+// memory to fault in for every load.
+std::uint32_t chunkOf(const DbfHeader& h) {
+    return std::clamp<std::uint32_t>(262144u / std::max<std::uint32_t>(h.recordLength, 1), 16, 4096);
+}
+
+// Reads the chunk starting at `from` and notes the hash of each record.
+void readChunk(LoadCursor& c, std::uint32_t from) {
+    Store::Impl::LoadFeed& f = *c.d->feed;
+    const DbfHeader& h = *f.header;
+    c.first = from;
+    c.i = 0;
+    c.n = from < h.recordCount ? std::min(chunkOf(h), h.recordCount - from) : 0;
+    if (c.n == 0) {
+        c.buf.clear();
+        return;
+    }
+    f.table->file->readRecordsInto(h, from, c.n, c.buf);
+    for (std::uint32_t k = 0; k < c.n; ++k)
+        f.table->hashes[from + k] = hashBytes(std::string_view(c.buf.data() + std::size_t(k) * h.recordLength, h.recordLength));
+}
+
+// Moves to the first live record at or after the current place.
+void settle(LoadCursor& c) {
+    for (;;) {
+        if (c.i >= c.n) {
+            if (c.n == 0 || c.first + c.n >= c.d->feed->header->recordCount) {
+                c.eof = true;
+                return;
+            }
+            readChunk(c, c.first + c.n);
+            continue;
+        }
+        if (c.record()[0] != '*') return;
+        ++c.i;
+    }
+}
+
+int loadFail(LoadCursor& c) {
+    if (c.d->feed) c.d->feed->error = std::current_exception();
+    c.eof = true;
+    return SQLITE_ERROR;
+}
+
+int loadConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
+    std::string decl = "CREATE TABLE x(";
+    for (size_t k = 0; k < kLoadColumns; ++k) decl += (k ? ",c" : "c") + std::to_string(k);
+    decl += ")";
+    int rc = sqlite3_declare_vtab(db, decl.c_str());
+    if (rc != SQLITE_OK) return rc;
+    auto* t = new LoadTable();
+    t->d = static_cast<Store::Impl*>(aux);
+    *out = t;
+    return SQLITE_OK;
+}
+
+int loadDisconnect(sqlite3_vtab* v) {
+    delete static_cast<LoadTable*>(v);
+    return SQLITE_OK;
+}
+
+int loadBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
+    info->estimatedCost = 1e9;
+    info->orderByConsumed = 0;
+    return SQLITE_OK;
+}
+
+int loadOpen(sqlite3_vtab* v, sqlite3_vtab_cursor** out) {
+    auto* c = new LoadCursor();
+    c->d = static_cast<LoadTable*>(v)->d;
+    *out = c;
+    return SQLITE_OK;
+}
+
+int loadClose(sqlite3_vtab_cursor* cur) {
+    delete static_cast<LoadCursor*>(cur);
+    return SQLITE_OK;
+}
+
+int loadFilter(sqlite3_vtab_cursor* cur, int, const char*, int, sqlite3_value**) {
+    auto& c = *static_cast<LoadCursor*>(cur);
+    c.eof = true;
+    c.n = 0;
+    if (!c.d->feed) return SQLITE_OK;  // no load running: nothing to give
+    try {
+        c.eof = false;
+        readChunk(c, c.d->feed->from);
+        settle(c);
+    } catch (...) {
+        return loadFail(c);
+    }
+    return SQLITE_OK;
+}
+
+int loadNext(sqlite3_vtab_cursor* cur) {
+    auto& c = *static_cast<LoadCursor*>(cur);
+    try {
+        ++c.i;
+        settle(c);
+    } catch (...) {
+        return loadFail(c);
+    }
+    return SQLITE_OK;
+}
+
+int loadEof(sqlite3_vtab_cursor* cur) { return static_cast<LoadCursor*>(cur)->eof ? 1 : 0; }
+
+int loadRowid(sqlite3_vtab_cursor* cur, sqlite3_int64* rowid) {
+    auto& c = *static_cast<LoadCursor*>(cur);
+    *rowid = static_cast<sqlite3_int64>(c.first) + c.i + 1;
+    return SQLITE_OK;
+}
+
+// The value of a field as the mirror holds it: C fields as their text
+// without trailing blanks (UTF-8), N, F and D fields decoded, empty ones NULL.
+int loadColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int k) {
+    auto& c = *static_cast<LoadCursor*>(cur);
+    const Store::Impl::LoadFeed& f = *c.d->feed;
+    if (static_cast<size_t>(k) >= f.cols.size()) {
+        sqlite3_result_null(ctx);
+        return SQLITE_OK;
+    }
+    try {
+        const DbfHeader& h = *f.header;
+        const size_t col = f.cols[static_cast<size_t>(k)];
+        const FieldDef& fd = h.fields[col];
+        std::string_view raw =
+            c.record().substr(static_cast<size_t>(h.offsets[col]), static_cast<size_t>(fd.width));
+        if (fd.type == 'C' || (fd.type != 'N' && fd.type != 'F' && fd.type != 'D')) {
+            size_t e = raw.size();
+            while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
+            raw = raw.substr(0, e);
+            bool ascii = true;
+            for (char ch : raw)
+                if (static_cast<unsigned char>(ch) >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+            if (!ascii) {
+                c.text = cp1250ToUtf8(raw);
+                raw = c.text;
+            }
+            sqlite3_result_text(ctx, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT);
+            return SQLITE_OK;
+        }
+        Value v = decodeField(fd, raw);
+        const auto& s = v.storage();
+        if (auto p = std::get_if<std::int64_t>(&s)) sqlite3_result_int64(ctx, *p);
+        else if (auto p = std::get_if<double>(&s)) sqlite3_result_double(ctx, *p);
+        else if (auto p = std::get_if<std::string>(&s))
+            sqlite3_result_text(ctx, p->data(), static_cast<int>(p->size()), SQLITE_TRANSIENT);
+        else if (auto p = std::get_if<Date>(&s)) {
+            c.iso = formatIsoDate(*p);
+            sqlite3_result_text(ctx, c.iso.data(), static_cast<int>(c.iso.size()), SQLITE_TRANSIENT);
+        } else
+            sqlite3_result_null(ctx);
+    } catch (...) {
+        c.d->feed->error = std::current_exception();
+        sqlite3_result_error(ctx, "load", -1);
+        return SQLITE_ERROR;
+    }
+    return SQLITE_OK;
+}
+
+const sqlite3_module kLoadModule = [] {
+    sqlite3_module m{};
+    m.iVersion = 1;
+    m.xCreate = nullptr;  // eponymous only: it exists without CREATE VIRTUAL TABLE
+    m.xConnect = loadConnect;
+    m.xBestIndex = loadBestIndex;
+    m.xDisconnect = loadDisconnect;
+    m.xDestroy = loadDisconnect;
+    m.xOpen = loadOpen;
+    m.xClose = loadClose;
+    m.xFilter = loadFilter;
+    m.xNext = loadNext;
+    m.xEof = loadEof;
+    m.xColumn = loadColumn;
+    m.xRowid = loadRowid;
+    return m;
+}();
+
+}  // namespace
+
+void Store::Impl::registerLoadTable(sqlite3* db, Impl* self) {
+    if (sqlite3_create_module_v2(db, "qor_load", &kLoadModule, self, nullptr) != SQLITE_OK)
+        throw StoreError("Nu se poate porni motorul SQL");
+}
+
 void Store::Impl::loadRecords(Table& t, const DbfHeader& h, std::uint32_t from, const std::vector<bool>& want) {
+    LoadFeed f;
+    f.table = &t;
+    f.header = &h;
+    f.from = from;
+    std::string sql = "INSERT INTO main." + quoteIdent(t.name) + "(rowid";
+    std::string sel = "SELECT rowid";
+    for (size_t c = 0; c < h.fields.size(); ++c) {
+        if (!want[c]) continue;
+        sql += ", " + quoteIdent(h.fields[c].name);
+        sel += ", c" + std::to_string(f.cols.size());
+        f.cols.push_back(c);
+    }
+    if (f.cols.size() > kLoadColumns || find("qor_load")) {
+        loadRecordsByRow(t, h, from, want);
+        return;
+    }
+    sql += ") " + sel + " FROM main.qor_load";
+    t.hashes.resize(h.recordCount);
+    bool was = internal;
+    internal = true;
+    execInternal("SAVEPOINT load");  // one transaction for the whole load
+    try {
+        Stmt ins;
+        prepare(ins, sql);
+        feed = &f;
+        int rc = sqlite3_step(ins.s);
+        feed = nullptr;
+        if (f.error) std::rethrow_exception(f.error);
+        if (rc != SQLITE_DONE)
+            throw StoreError(std::string("Eroare interna la incarcarea tabelei ") + t.name + ": " + sqlite3_errmsg(db));
+    } catch (...) {
+        feed = nullptr;
+        execInternal("ROLLBACK TO load");
+        execInternal("RELEASE load");
+        internal = was;
+        throw;
+    }
+    execInternal("RELEASE load");
+    internal = was;
+}
+
+void Store::Impl::loadRecordsByRow(Table& t, const DbfHeader& h, std::uint32_t from, const std::vector<bool>& want) {
     std::string sql = "INSERT INTO main." + quoteIdent(t.name) + "(rowid";
     std::string vals = "?";
     std::vector<size_t> cols;

@@ -2,7 +2,28 @@
 // undoing a failed statement inside a transaction.
 #include "store/store_impl.h"
 
+#include <sys/mman.h>
+#include <cstdlib>
+
 namespace qor::store {
+
+namespace {
+
+// Faults in the pages of a large fresh block at once (where the system can).
+void prefault(void* p, std::size_t n) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (n < (256u << 10) || std::getenv("QOR_NOPF")) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
+    const std::uintptr_t b = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(page - 1);
+    if (b > a) (void)::madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+}  // namespace
 
 void Store::Impl::collectEvents() {
     stmtRows.clear();
@@ -37,7 +58,9 @@ std::vector<Table*> Store::Impl::sortedTables(const std::set<std::string>& keys)
     return out;
 }
 
-Rows Store::Impl::run(std::string_view sqlText, const Params& params, long long* changed) {
+Rows Store::Impl::run(std::string_view sqlText, const Params& params, long long* changed,
+                      const std::function<void(const Row&)>* each, std::size_t* count) {
+    if (handingRows) throw StoreError("Eroare interna: baza de date este folosita in timp ce preda randurile unei cereri");
     std::string sql(sqlText);
     Stmt st;
     reads.clear();
@@ -122,13 +145,44 @@ Rows Store::Impl::run(std::string_view sqlText, const Params& params, long long*
                 const char* decl = sqlite3_column_decltype(st.s, i);
                 isDate[static_cast<size_t>(i)] = decl && iequalsAscii(decl, "DATE");
             }
+            // The values of many rows share one block: one allocation per
+            // block instead of one per row. Blocks grow with the result; a
+            // large one is faulted in with one call rather than page by page.
+            const size_t width = static_cast<size_t>(nc);
+            size_t perBlock = 256;
+            std::shared_ptr<std::vector<Value>> block;
             for (;;) {
                 rc = sqlite3_step(st.s);
+                if (rc == SQLITE_ROW && each) {
+                    // One block for every row, unless the receiver kept the last one.
+                    if (!block || block.use_count() > 1) {
+                        block = std::make_shared<std::vector<Value>>();
+                        block->reserve(width);
+                    }
+                    block->clear();
+                    for (int i = 0; i < nc; ++i) block->push_back(columnValue(st.s, i, isDate[static_cast<size_t>(i)]));
+                    {
+                        const Row row(cols, std::shared_ptr<const Value>(block, block->data()), width);
+                        handingRows = true;
+                        struct Done {
+                            bool& flag;
+                            ~Done() { flag = false; }
+                        } done{handingRows};
+                        (*each)(row);
+                    }
+                    if (count) ++*count;
+                    continue;
+                }
                 if (rc == SQLITE_ROW) {
-                    std::vector<Value> row;
-                    row.reserve(static_cast<size_t>(nc));
-                    for (int i = 0; i < nc; ++i) row.push_back(columnValue(st.s, i, isDate[static_cast<size_t>(i)]));
-                    out.rows.emplace_back(cols, std::move(row));
+                    if (!block || block->size() + width > block->capacity()) {
+                        block = std::make_shared<std::vector<Value>>();
+                        block->reserve(std::max(perBlock, width));
+                        prefault(block->data(), block->capacity() * sizeof(Value));
+                        perBlock = std::min<size_t>(perBlock * 2, 32768);
+                    }
+                    const size_t at = block->size();
+                    for (int i = 0; i < nc; ++i) block->push_back(columnValue(st.s, i, isDate[static_cast<size_t>(i)]));
+                    out.rows.emplace_back(cols, std::shared_ptr<const Value>(block, block->data() + at), width);
                     continue;
                 }
                 if (rc == SQLITE_DONE) break;

@@ -70,10 +70,20 @@ int Columns::find(std::string_view name) const {
     return -1;
 }
 
+Row::Row(std::shared_ptr<const Columns> cols, std::vector<Value> values) : cols_(std::move(cols)), size_(values.size()) {
+    auto block = std::make_shared<const std::vector<Value>>(std::move(values));
+    values_ = std::shared_ptr<const Value>(block, block->data());
+}
+
+const Value& Row::operator[](std::size_t i) const {
+    if (i >= size_) throw std::out_of_range("Coloana " + std::to_string(i) + " nu exista in rezultat");
+    return values_.get()[i];
+}
+
 const Value& Row::operator[](std::string_view name) const {
     int i = cols_ ? cols_->find(name) : -1;
-    if (i < 0) throw std::out_of_range("Coloana " + std::string(name) + " nu exista in rezultat");
-    return values_.at(static_cast<size_t>(i));
+    if (i < 0 || static_cast<size_t>(i) >= size_) throw std::out_of_range("Coloana " + std::string(name) + " nu exista in rezultat");
+    return values_.get()[i];
 }
 
 bool Row::has(std::string_view name) const { return cols_ && cols_->find(name) >= 0; }

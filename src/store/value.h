@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -72,11 +73,15 @@ struct Columns {
 class Row {
 public:
     Row() = default;
-    Row(std::shared_ptr<const Columns> cols, std::vector<Value> values)
-        : cols_(std::move(cols)), values_(std::move(values)) {}
+    Row(std::shared_ptr<const Columns> cols, std::vector<Value> values);
+    // A row whose n values sit at `first`, in a block shared with other rows
+    // of the same result (one allocation for many rows).
+    Row(std::shared_ptr<const Columns> cols, std::shared_ptr<const Value> first, std::size_t n)
+        : cols_(std::move(cols)), values_(std::move(first)), size_(n) {}
 
-    std::size_t size() const { return values_.size(); }
-    const Value& operator[](std::size_t i) const { return values_.at(i); }
+    std::size_t size() const { return size_; }
+    // Throws std::out_of_range past the last value.
+    const Value& operator[](std::size_t i) const;
     // By column name, without regard to case. Throws std::out_of_range naming
     // the column when there is no such column.
     const Value& operator[](std::string_view name) const;
@@ -90,12 +95,13 @@ public:
     std::optional<Date> date(std::string_view name) const { return (*this)[name].toDate(); }
     bool isNull(std::string_view name) const { return (*this)[name].isNull(); }
 
-    const std::vector<Value>& values() const { return values_; }
+    std::span<const Value> values() const { return {values_.get(), size_}; }
     const Columns& columns() const { return *cols_; }
 
 private:
     std::shared_ptr<const Columns> cols_;
-    std::vector<Value> values_;
+    std::shared_ptr<const Value> values_;
+    std::size_t size_ = 0;
 };
 
 struct Rows {

@@ -204,3 +204,43 @@ TEST(StoreSql, NarrowReadsNeverLoseColumns) {
 }
 
 }  // namespace
+
+// Long results: held in shared blocks by query(), handed one by one by
+// queryEach(); both give the same rows.
+TEST(StoreSql, LongResultsKeptOrHandedRowByRow) {
+    Folder f;
+    {
+        Store w(f.path());
+        inTransaction(w, [&] {
+            for (int i = 1; i <= 700; ++i)
+                w.exec("INSERT INTO Cereri (IDCERE, NRC, NUMES, PRENUMES, DATAC, VenitAgr) VALUES (?, ?, ?, ?, ?, ?)",
+                       {i, i * 2, "Ştefănescu " + std::to_string(i), "Ana-Maria Ţurcanu Ionescu", Date{2024, 3, i % 28 + 1},
+                        i % 3 ? Value(i * 1.25) : Value()});
+        });
+    }
+    Store s(f.path());  // loads the table from its file
+    const std::string sql = "SELECT IDCERE, NRC, NUMES, PRENUMES, DATAC, VenitAgr FROM Cereri WHERE NRC >= ? ORDER BY rowid";
+    Rows all = s.query(sql, {10});
+    ASSERT_EQ(all.size(), 696u);
+    std::vector<Row> kept;
+    std::size_t n = s.queryEach(sql, {10}, [&](const Row& r) {
+        const Row& q = all[kept.size()];
+        ASSERT_EQ(r.size(), q.size());
+        for (std::size_t c = 0; c < r.size(); ++c) EXPECT_EQ(r[c], q[c]) << kept.size() << ":" << c;
+        if (kept.size() % 100 == 0) kept.push_back(r);  // a row kept past its call stays as it was
+        else kept.emplace_back();
+    });
+    EXPECT_EQ(n, 696u);
+    EXPECT_EQ(kept[100].text("NUMES"), all[100].text("NUMES"));
+    EXPECT_EQ(kept[600].date("DATAC"), all[600].date("DATAC"));
+    EXPECT_EQ(all[0].text("NUMES"), "Ştefănescu 5");
+    EXPECT_TRUE(all[1].isNull("VenitAgr"));  // IDCERE 6
+    EXPECT_THROW(all[0][6], std::out_of_range);
+
+    // The receiver cannot use the store meanwhile; its exceptions end the statement.
+    EXPECT_THROW(s.queryEach(sql, {10}, [&](const Row&) { s.scalar("SELECT COUNT(*) FROM Cereri"); }), StoreError);
+    EXPECT_THROW(s.queryEach(sql, {10}, [](const Row&) { throw std::runtime_error("stop"); }), std::runtime_error);
+    EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM Cereri").toInt(), 700);
+    s.exec("UPDATE Cereri SET NUMES = ? WHERE IDCERE = 5", {"Pop"});
+    EXPECT_EQ(s.queryOne(sql, {10})->text("NUMES"), "Pop");
+}

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
 #include "core/text.h"
+#include "documents/xls/prefault.h"
 #include "documents/xls/xls_error.h"
 
 namespace qor::xls {
@@ -54,19 +56,45 @@ void readLine(std::string_view text, std::size_t at, std::size_t len, std::size_
 
 }  // namespace
 
-void TableRowSource::addRecord(std::vector<Value> values) {
-    values.resize(fields_.size());
+namespace {
+
+// Room for n more items in v, doubling; the part of the fresh memory that
+// the items already there are moved into is faulted in at once.
+template <class V>
+void roomFor(V& v, std::size_t n) {
+    if (v.size() + n <= v.capacity()) return;
+    V grown;
+    grown.reserve(std::max(v.capacity() * 2, v.size() + n));
+    prefault(grown.data(), v.size() * sizeof(*v.data()));
+    grown.insert(grown.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    v.swap(grown);
+}
+
+}  // namespace
+
+void TableRowSource::addRecord(const std::vector<Value>& values) {
     Rec r;
     r.off = static_cast<std::uint32_t>(values_.size());
-    for (const Value& v : values) {
-        if (pool_.size() + v.text.size() > kMaxPool || values_.size() >= kMaxPool)
-            throw XlsError("Datele sunt prea mari.");
+    const std::size_t nf = fields_.size(), given = std::min(values.size(), nf);
+    roomFor(values_, nf);
+    roomFor(recs_, 1);
+    std::size_t text = 0;
+    for (std::size_t f = 0; f < given; ++f) text += values[f].text.size();
+    roomFor(pool_, text);
+    for (std::size_t f = 0; f < nf; ++f) {
         Slot s;
         s.off = static_cast<std::uint32_t>(pool_.size());
-        s.len = static_cast<std::uint32_t>(v.text.size());
-        s.hasNumber = v.number.has_value();
-        s.number = v.number.value_or(0);
-        pool_.append(v.text);
+        if (f < given) {
+            const Value& v = values[f];
+            if (pool_.size() + v.text.size() > kMaxPool || values_.size() >= kMaxPool)
+                throw XlsError("Datele sunt prea mari.");
+            s.len = static_cast<std::uint32_t>(v.text.size());
+            s.hasNumber = v.number.has_value();
+            s.number = v.number.value_or(0);
+            pool_.append(v.text);
+        } else if (values_.size() >= kMaxPool) {
+            throw XlsError("Datele sunt prea mari.");
+        }
         values_.push_back(s);
     }
     recs_.push_back(r);

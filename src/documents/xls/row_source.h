@@ -61,7 +61,8 @@ public:
     };
 
     explicit TableRowSource(std::vector<Field> fields) : fields_(std::move(fields)) {}
-    void addRecord(std::vector<Value> values);
+    // Values past the fields are ignored; missing ones are empty.
+    void addRecord(const std::vector<Value>& values);
 
     std::size_t fieldCount() const override { return fields_.size(); }
     std::string fieldName(std::size_t f) const override { return fields_.at(f).name; }
