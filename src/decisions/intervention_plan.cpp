@@ -1,6 +1,8 @@
 #include "decisions/intervention_plan.h"
 
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "admin/admin_values.h"
 #include "core/messages.h"
@@ -38,24 +40,28 @@ std::optional<std::string> planChoice(Messages& messages, const std::vector<bool
 }
 
 void keepPlanChapters(xls::Workbook& wb, int tipul, const std::string& letters) {
+    // The rows to delete, as runs numbered as the sheet is before any
+    // deletion; deleted from the bottom up, a run at a time (row by row would
+    // move every later row once per deleted row).
+    std::vector<std::pair<int, int>> runs;
+    auto drop = [&runs](int row) {
+        if (!runs.empty() && runs.back().first + runs.back().second == row)
+            ++runs.back().second;
+        else
+            runs.emplace_back(row, 1);
+    };
     int chapter = -1;
-    int row = tipul + 1;
     const int last = static_cast<int>(letters.size()) - 1;
-    while (row <= wb.lastRow(0)) {
+    const int end = wb.lastRow(0);
+    for (int row = tipul + 1; row <= end; ++row) {
         if (!trim(wb.cellText(0, row, 0)).empty()) ++chapter;
-        if (chapter < 0) {
-            ++row;
-            continue;
-        }
+        if (chapter < 0) continue;
         if (chapter > last) break;
         const bool keep = letters[static_cast<std::size_t>(chapter)] == 'D';
-        if (chapter == last) {
-            if (!keep) wb.deleteRows(0, row, 1);
-            break;
-        }
-        if (keep) ++row;
-        else wb.deleteRows(0, row, 1);
+        if (!keep) drop(row);
+        if (chapter == last) break;
     }
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) wb.deleteRows(0, it->first, it->second);
 }
 
 int planTableRow(xls::Workbook& wb) {
