@@ -35,7 +35,7 @@ std::filesystem::path modelCopy(const ReportEnv& env, std::string_view builtin, 
     if (!f) return {};
     std::filesystem::path p = TempFileName(env.programDir, base, ".xls");
     if (p.empty()) return {};
-    writeFileAtomic(p, f->data);
+    writeFileAtomic(p, f->data, false);  // a scratch copy: whole or absent, no need to reach the disk
     return p;
 }
 
