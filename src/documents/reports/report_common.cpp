@@ -69,7 +69,7 @@ ReportOutcome fillModel(const ReportEnv& env, const std::filesystem::path& model
     }
     for (const auto& [name, value] : ph.items) x.ReplaceText(name, value);
     x.ZeroText = zeroText;
-    TableRowSource src = rows.source();
+    ReportRows::View src = rows.view();
     x.FillFromQuery(src);
     o.document = x.OutputFile;
     if (env.opener) {
