@@ -12,6 +12,10 @@
 #include "embedded.h"
 #include "register/layouts.h"
 
+#include <cstdint>
+#include <stdexcept>
+#include <variant>
+
 namespace qor::reports {
 
 using xls::FieldType;
@@ -21,7 +25,7 @@ namespace {
 
 // The filled values, one line per record: numbers shortest, dates
 // dd.MM.yyyy (an empty date, written as 0, empty).
-void keepRows(TableRowSource& src, ReportOutcome& o) {
+void keepRows(xls::RowSource& src, ReportOutcome& o) {
     for (std::size_t f = 0; f < src.fieldCount(); ++f) o.fieldNames.push_back(src.fieldName(f));
     for (src.first(); !src.eof(); src.next()) {
         std::vector<std::string> line;
@@ -38,64 +42,121 @@ void keepRows(TableRowSource& src, ReportOutcome& o) {
     }
 }
 
+// The records as the model's rows, read from them where they are: every
+// Cereri field of the layout, then Stare_, TipPers_, TipEnerg_ and NrOre.
+// Numbers give their value and text, dates their day number (0 when empty),
+// texts their text.
+class ExportSource final : public xls::RowSource {
+public:
+    ExportSource(const std::vector<ExportRecord>& records, const store::FieldList& layout)
+        : records_(records), layout_(layout) {
+        for (const auto& f : layout)
+            fields_.push_back({f.name, f.type == 'N' ? FieldType::Number : f.type == 'D' ? FieldType::Date : FieldType::Text});
+        for (const char* extra : {"Stare_", "TipPers_", "TipEnerg_"}) fields_.push_back({extra, FieldType::Text});
+        fields_.push_back({"NrOre", FieldType::Number});
+        // Where each layout field sits in the records' rows, found once per
+        // set of columns (the rows of one query share theirs).
+        const store::Columns* seen = nullptr;
+        atOf_.reserve(records.size());
+        for (const ExportRecord& r : records) {
+            if (&r.row.columns() != seen) {
+                seen = &r.row.columns();
+                std::vector<int> at;
+                for (const auto& f : layout) at.push_back(seen->find(f.name));
+                at.push_back(seen->find("AjutIncl"));
+                at.push_back(seen->find("AjutFam"));
+                at.push_back(seen->find("TAJUT"));
+                maps_.push_back(std::move(at));
+            }
+            atOf_.push_back(static_cast<std::uint32_t>(maps_.size() - 1));
+        }
+    }
+
+    std::size_t fieldCount() const override { return fields_.size(); }
+    std::string fieldName(std::size_t f) const override { return fields_.at(f).name; }
+    FieldType fieldType(std::size_t f) const override { return fields_.at(f).type; }
+    std::size_t recordCount() const override { return records_.size(); }
+    void first() override { pos_ = 0; }
+    void next() override { if (pos_ < records_.size()) ++pos_; }
+    bool eof() const override { return pos_ >= records_.size(); }
+    std::size_t position() const override { return pos_; }
+    void setPosition(std::size_t p) override { pos_ = p; }
+
+    std::string text(std::size_t f) const override {
+        std::string buffer;
+        std::string_view v = textView(f, buffer);
+        return v.data() == buffer.data() ? std::move(buffer) : std::string(v);
+    }
+    std::string_view textView(std::size_t f, std::string& buffer) const override {
+        check(f);
+        if (eof()) return {};
+        const ExportRecord& r = records_[pos_];
+        const std::size_t n = layout_.size();
+        if (f < n) {
+            if (layout_[f].type == 'D') return {};
+            const store::Value& v = cell(pos_, f);
+            if (layout_[f].type != 'N')
+                if (const auto* t = std::get_if<std::string>(&v.storage())) return *t;
+            buffer = v.toText();
+            return buffer;
+        }
+        if (f == n) return r.stare;
+        if (f == n + 1) return r.tipPers;
+        if (f == n + 2) return r.tipEnerg;
+        return {};
+    }
+    std::optional<double> number(std::size_t f) const override {
+        check(f);
+        if (eof()) return std::nullopt;
+        const std::size_t n = layout_.size();
+        if (f < n) {
+            if (layout_[f].type == 'N') return cell(pos_, f).toDouble();
+            if (layout_[f].type == 'D') {
+                auto d = cell(pos_, f).toDate();
+                return d ? static_cast<double>(toDayNumber(*d)) : 0.0;  // an empty date reads as 0
+            }
+            return std::nullopt;
+        }
+        if (f < n + 3) return std::nullopt;
+        const ExportRecord& r = records_[pos_];
+        return iequalsAscii(trim(r.presteaza), "DA") && r.nrOre ? static_cast<double>(*r.nrOre) : 0.0;
+    }
+
+    // Record i's AjutIncl, AjutFam, TAJUT (k = 0, 1, 2).
+    double total(std::size_t i, std::size_t k) const { return cell(i, layout_.size() + k).toDouble(); }
+
+private:
+    void check(std::size_t f) const {
+        if (f >= fields_.size()) throw std::out_of_range("ExportSource: camp inexistent");
+    }
+    // The value of layout field k (or a total past them) in record i.
+    const store::Value& cell(std::size_t i, std::size_t k) const {
+        static const store::Value none;
+        const int at = maps_[atOf_[i]][k];
+        const store::Row& row = records_[i].row;
+        return at >= 0 && static_cast<std::size_t>(at) < row.size() ? row[static_cast<std::size_t>(at)] : none;
+    }
+
+    const std::vector<ExportRecord>& records_;
+    const store::FieldList& layout_;
+    std::vector<TableRowSource::Field> fields_;
+    std::vector<std::vector<int>> maps_;
+    std::vector<std::uint32_t> atOf_;
+    std::size_t pos_ = 0;
+};
+
 }  // namespace
 
 ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const ReportEnv& env,
                             const std::filesystem::path& tempDir) {
     ReportOutcome o;
-    const store::FieldList& layout = store::layoutOf("Cereri");
-    std::vector<TableRowSource::Field> fields;
-    for (const auto& f : layout)
-        fields.push_back({f.name, f.type == 'N' ? FieldType::Number : f.type == 'D' ? FieldType::Date : FieldType::Text});
-    for (const char* extra : {"Stare_", "TipPers_", "TipEnerg_"}) fields.push_back({extra, FieldType::Text});
-    fields.push_back({"NrOre", FieldType::Number});
-    TableRowSource src(fields);
+    ExportSource src(records, store::layoutOf("Cereri"));
     double inc = 0, fam = 0, total = 0;
     if (env.progress) env.progress->start("Export in Excel...", static_cast<int>(records.size()));
-    // Where each layout field sits in the records' rows, found once per set
-    // of columns (the rows of one query share theirs).
-    const store::Columns* seen = nullptr;
-    std::vector<int> at;
-    int atInc = -1, atFam = -1, atTotal = -1;
-    const store::Value none;
-    std::vector<TableRowSource::Value> values;
-    for (const ExportRecord& r : records) {
-        if (&r.row.columns() != seen) {
-            seen = &r.row.columns();
-            at.clear();
-            for (const auto& f : layout) at.push_back(seen->find(f.name));
-            atInc = seen->find("AjutIncl");
-            atFam = seen->find("AjutFam");
-            atTotal = seen->find("TAJUT");
-        }
-        auto valueAt = [&r, &none](int i) -> const store::Value& {
-            return i >= 0 && static_cast<std::size_t>(i) < r.row.size() ? r.row[static_cast<std::size_t>(i)] : none;
-        };
-        values.clear();
-        values.reserve(layout.size() + 4);
-        for (std::size_t k = 0; k < layout.size(); ++k) {
-            const auto& f = layout[k];
-            TableRowSource::Value v;
-            const store::Value& cell = valueAt(at[k]);
-            if (f.type == 'N') {
-                v.number = cell.toDouble();
-                v.text = cell.toText();
-            } else if (f.type == 'D') {
-                auto d = cell.toDate();
-                v.number = d ? static_cast<double>(toDayNumber(*d)) : 0.0;  // an empty date reads as 0
-            } else {
-                v.text = cell.toText();
-            }
-            values.push_back(std::move(v));
-        }
-        for (const std::string* t : {&r.stare, &r.tipPers, &r.tipEnerg}) values.push_back({*t, std::nullopt});
-        TableRowSource::Value hours;
-        hours.number = iequalsAscii(trim(r.presteaza), "DA") && r.nrOre ? static_cast<double>(*r.nrOre) : 0.0;
-        values.push_back(hours);
-        src.addRecord(std::move(values));
-        inc += valueAt(atInc).toDouble();
-        fam += valueAt(atFam).toDouble();
-        total += valueAt(atTotal).toDouble();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        inc += src.total(i, 0);
+        fam += src.total(i, 1);
+        total += src.total(i, 2);
         if (env.progress) env.progress->step();
     }
     if (env.progress) env.progress->finish();
@@ -106,7 +167,7 @@ ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const Repo
         o.error = "Modelul EXPTABXLS nu poate fi scris!";
         return o;
     }
-    writeFileAtomic(copy, model->data);  // the copy is left in the documents folder
+    writeFileAtomic(copy, model->data, false);  // the copy is left in the documents folder; a scratch copy needs no sync
     xls::TExportXLSModel x;
     if (!x.OpenModel(copy)) {
         o.error = "Modelul EXPTABXLS nu poate fi deschis!";

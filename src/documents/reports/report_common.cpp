@@ -35,7 +35,7 @@ std::filesystem::path modelCopy(const ReportEnv& env, std::string_view builtin, 
     if (!f) return {};
     std::filesystem::path p = TempFileName(env.programDir, base, ".xls");
     if (p.empty()) return {};
-    writeFileAtomic(p, f->data);
+    writeFileAtomic(p, f->data, false);  // a scratch copy: whole or absent, no need to reach the disk
     return p;
 }
 
@@ -69,7 +69,7 @@ ReportOutcome fillModel(const ReportEnv& env, const std::filesystem::path& model
     }
     for (const auto& [name, value] : ph.items) x.ReplaceText(name, value);
     x.ZeroText = zeroText;
-    TableRowSource src = rows.source();
+    ReportRows::View src = rows.view();
     x.FillFromQuery(src);
     o.document = x.OutputFile;
     if (env.opener) {

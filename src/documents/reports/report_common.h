@@ -2,6 +2,7 @@
 // What the spreadsheet reports share: the rows they fill (with their scratch
 // layouts), the model copies, the placeholders and the filling itself.
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,16 +44,22 @@ public:
             if (iequalsAscii(cols_[i].name, name)) return i;
         throw std::logic_error("no column " + std::string(name));
     }
+    void reserve(std::size_t n) { rows_.reserve(n); }
     std::vector<TableRowSource::Value>& add() {
         rows_.emplace_back(cols_.size());
         return rows_.back();
     }
     void setText(std::vector<TableRowSource::Value>& row, std::string_view name, std::string_view value) const {
-        std::size_t c = col(name);
-        row[c].text = utf8Left(value, static_cast<std::size_t>(cols_[c].width));
+        setText(row, col(name), value);
     }
     void setNumber(std::vector<TableRowSource::Value>& row, std::string_view name, double value) const {
-        std::size_t c = col(name);
+        setNumber(row, col(name), value);
+    }
+    // The same by column index (col(name) found once for many rows).
+    void setText(std::vector<TableRowSource::Value>& row, std::size_t c, std::string_view value) const {
+        row[c].text = utf8Left(value, static_cast<std::size_t>(cols_[c].width));
+    }
+    void setNumber(std::vector<TableRowSource::Value>& row, std::size_t c, double value) const {
         row[c].number = value;
         row[c].text = store::Value(value).toText();
     }
@@ -65,6 +72,46 @@ public:
         for (const auto& r : rows_) s.addRecord(r);
         return s;
     }
+    // The rows as a record cursor, read where they are (no copy); valid
+    // while these rows are neither changed nor destroyed.
+    class View final : public xls::RowSource {
+    public:
+        explicit View(const ReportRows& rows) : rows_(rows) {}
+        std::size_t fieldCount() const override { return rows_.cols_.size(); }
+        std::string fieldName(std::size_t f) const override { return rows_.cols_.at(f).name; }
+        FieldType fieldType(std::size_t f) const override { return rows_.cols_.at(f).type; }
+        std::size_t recordCount() const override { return rows_.rows_.size(); }
+        void first() override { pos_ = 0; }
+        void next() override { if (pos_ < rows_.rows_.size()) ++pos_; }
+        bool eof() const override { return pos_ >= rows_.rows_.size(); }
+        std::size_t position() const override { return pos_; }
+        void setPosition(std::size_t p) override { pos_ = p; }
+        std::string text(std::size_t f) const override {
+            const TableRowSource::Value* v = value(f);
+            return v ? v->text : std::string();
+        }
+        std::string_view textView(std::size_t f, std::string&) const override {
+            const TableRowSource::Value* v = value(f);
+            return v ? std::string_view(v->text) : std::string_view();
+        }
+        std::optional<double> number(std::size_t f) const override {
+            const TableRowSource::Value* v = value(f);
+            return v ? v->number : std::nullopt;
+        }
+
+    private:
+        // Field f of the current record; null at the end or past a short row.
+        const TableRowSource::Value* value(std::size_t f) const {
+            if (f >= rows_.cols_.size()) throw std::out_of_range("ReportRows: camp inexistent");
+            if (eof()) return nullptr;
+            const auto& r = rows_.rows_[pos_];
+            return f < r.size() ? &r[f] : nullptr;
+        }
+        const ReportRows& rows_;
+        std::size_t pos_ = 0;
+    };
+    View view() const { return View(*this); }
+
     double sum(std::string_view name) const {
         std::size_t c = col(name);
         double t = 0;

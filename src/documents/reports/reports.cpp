@@ -273,42 +273,65 @@ ReportOutcome MembersList(store::Store& store, const ReportEnv& env) {
     if (env.progress) env.progress->start("Lista persoanelor beneficiare...", static_cast<int>(adults.size() + children.size()));
     std::int64_t previous = -1;
     static const char* kCalit[] = {"Beneficiar", "Partenera", "Alt adult"};
+    // Columns found once: of the scratch layout, of each query.
+    const std::size_t cId = rows.col("idCere"), cTipP = rows.col("TipP"), cNrc = rows.col("NRC"),
+                      cDatac = rows.col("DATAC"), cVmg = rows.col("VMG"), cAsf = rows.col("ASF"),
+                      cNumePS = rows.col("NumePS"), cCnps = rows.col("CNPS"), cLocalit = rows.col("LocalitS"),
+                      cAdresa = rows.col("Adresa"), cCalit = rows.col("Calit"), cNumePM = rows.col("NumePM"),
+                      cCnpm = rows.col("CNPM"), cApt = rows.col("APT"), cPrest = rows.col("PREST");
+    auto at = [](const store::Rows& found, const char* name) {
+        const int i = found.columns->find(name);
+        if (i < 0) throw std::logic_error(std::string("no column ") + name);
+        return static_cast<std::size_t>(i);
+    };
+    const std::size_t aId = at(adults, "IDCERE"), aNrc = at(adults, "NRC"), aDatac = at(adults, "DATAC"),
+                      aIncl = at(adults, "AjutIncl"), aFam = at(adults, "AjutFam"), aNumes = at(adults, "NUMES"),
+                      aPrenumes = at(adults, "PRENUMES"), aCnps = at(adults, "CNPS"),
+                      aLocalit = at(adults, "LocalitS"), aStr = at(adults, "StrS"), aNr = at(adults, "StrNrS"),
+                      aBloc = at(adults, "BlocS"), aScara = at(adults, "ScaraS"), aEtaj = at(adults, "EtajS"),
+                      aApt = at(adults, "AptS"), aTip = at(adults, "TipAD"), aNumea = at(adults, "NUMEA"),
+                      aPrenumea = at(adults, "PRENUMEA"), aCnpa = at(adults, "CNPA"),
+                      aAptMunca = at(adults, "AptMunca"), aPresteaza = at(adults, "Presteaza");
+    const std::size_t kId = at(children, "IDCERE"), kNumec = at(children, "NUMEC"),
+                      kPrenumec = at(children, "PRENUMEC"), kCnpc = at(children, "CNPC");
+    auto trimmed = [](const store::Row& r, std::size_t i) { return trim(r[i].toText()); };
+    rows.reserve(adults.size() + children.size());
     for (const auto& r : adults) {
         auto& row = rows.add();
-        std::int64_t id = r.integer("IDCERE");
+        std::int64_t id = r[aId].toInt();
         if (id != previous) {
-            rows.setNumber(row, "NRC", r.real("NRC"));
-            if (auto d = r.date("DATAC")) rows.setText(row, "DATAC", formatDate(*d));
-            rows.setNumber(row, "VMG", r.real("AjutIncl"));
-            rows.setNumber(row, "ASF", r.real("AjutFam"));
-            rows.setText(row, "NumePS", sqlText(r, "NUMES") + " " + sqlText(r, "PRENUMES"));
-            rows.setText(row, "CNPS", sqlText(r, "CNPS"));
-            rows.setText(row, "LocalitS", sqlText(r, "LocalitS"));
-            rows.setText(row, "Adresa",
-                         joinAddress("str." + sqlText(r, "StrS"), {{" nr.", r.text("StrNrS")},
-                                                                    {" bl.", r.text("BlocS")},
-                                                                    {" sc.", r.text("ScaraS")},
-                                                                    {" et.", r.text("EtajS")},
-                                                                    {" ap.", r.text("AptS")}}));
+            rows.setNumber(row, cNrc, r[aNrc].toDouble());
+            if (auto d = r[aDatac].toDate()) rows.setText(row, cDatac, formatDate(*d));
+            rows.setNumber(row, cVmg, r[aIncl].toDouble());
+            rows.setNumber(row, cAsf, r[aFam].toDouble());
+            rows.setText(row, cNumePS, trimmed(r, aNumes) + " " + trimmed(r, aPrenumes));
+            rows.setText(row, cCnps, trimmed(r, aCnps));
+            rows.setText(row, cLocalit, trimmed(r, aLocalit));
+            rows.setText(row, cAdresa,
+                         joinAddress("str." + trimmed(r, aStr), {{" nr.", r[aNr].toText()},
+                                                                 {" bl.", r[aBloc].toText()},
+                                                                 {" sc.", r[aScara].toText()},
+                                                                 {" et.", r[aEtaj].toText()},
+                                                                 {" ap.", r[aApt].toText()}}));
         }
         previous = id;
-        rows.setNumber(row, "idCere", static_cast<double>(id));
-        int tip = r.int32("TipAD");
-        rows.setNumber(row, "TipP", tip);
-        rows.setText(row, "Calit", kCalit[std::clamp(tip, 0, 2)]);
-        rows.setText(row, "NumePM", sqlText(r, "NUMEA") + " " + sqlText(r, "PRENUMEA"));
-        rows.setText(row, "CNPM", sqlText(r, "CNPA"));
-        if (iequalsAscii(sqlText(r, "AptMunca"), "DA")) rows.setText(row, "APT", "X");
-        if (iequalsAscii(sqlText(r, "Presteaza"), "DA")) rows.setText(row, "PREST", "X");
+        rows.setNumber(row, cId, static_cast<double>(id));
+        int tip = static_cast<int>(r[aTip].toInt());
+        rows.setNumber(row, cTipP, tip);
+        rows.setText(row, cCalit, kCalit[std::clamp(tip, 0, 2)]);
+        rows.setText(row, cNumePM, trimmed(r, aNumea) + " " + trimmed(r, aPrenumea));
+        rows.setText(row, cCnpm, trimmed(r, aCnpa));
+        if (iequalsAscii(trimmed(r, aAptMunca), "DA")) rows.setText(row, cApt, "X");
+        if (iequalsAscii(trimmed(r, aPresteaza), "DA")) rows.setText(row, cPrest, "X");
         step(env);
     }
     for (const auto& r : children) {
         auto& row = rows.add();
-        rows.setNumber(row, "idCere", r.real("IDCERE"));
-        rows.setNumber(row, "TipP", 3);
-        rows.setText(row, "Calit", "Copil");
-        rows.setText(row, "NumePM", sqlText(r, "NUMEC") + " " + sqlText(r, "PRENUMEC"));
-        rows.setText(row, "CNPM", sqlText(r, "CNPC"));
+        rows.setNumber(row, cId, r[kId].toDouble());
+        rows.setNumber(row, cTipP, 3);
+        rows.setText(row, cCalit, "Copil");
+        rows.setText(row, cNumePM, trimmed(r, kNumec) + " " + trimmed(r, kPrenumec));
+        rows.setText(row, cCnpm, trimmed(r, kCnpc));
         step(env);
     }
     if (env.progress) env.progress->finish();
