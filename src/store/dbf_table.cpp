@@ -379,6 +379,10 @@ DbfHeader DbfFile::readHeader() const {
         buf.resize(hl);
         preadAll(fd_, buf.data(), hl, 0, path_);
     }
+    // The size again, after the count was read: writers add the records
+    // before they count them, so a file growing meanwhile is not taken for
+    // a truncated one.
+    size = std::max(size, fileSizeOf(fd_, path_));
     return parseHeader(std::string_view(buf.data(), hl), size, path_.string());
 }
 

@@ -315,6 +315,9 @@ TEST(StoreShared, FourProcessesLogWithDistinctIds) {
                 Settings settings(settingsPathsFor(f.path()));
                 for (int i = 0; i < 250; ++i)
                     LogAction(s, settings, "Proces " + std::to_string(p) + " rand " + std::to_string(i), "test");
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "proces %d: %s\n", p, e.what());
+                rc = 1;
             } catch (...) {
                 rc = 1;
             }
