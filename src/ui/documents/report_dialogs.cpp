@@ -1,5 +1,7 @@
 #include "ui/documents/report_dialogs.h"
 
+#include "documents/reports/timesheets.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -228,22 +230,11 @@ void TSelPontaj::monthChanged() {
 }
 
 void TSelPontaj::DelPontajBClick() {
-    const std::string caption = "Stergere Fisa Pontaj";
-    if (prompts().ask(caption, "Stergem Fisa de pontaj anterioara?", MessageKind::Confirmation,
-                      kButtonDa | kButtonNu) != kAnswerDa)
-        return;
-    const std::filesystem::path f = existingFile();
-    std::error_code ec;
-    std::filesystem::remove(f, ec);
-    if (ec) {
-        prompts().message(qs(caption), QStringLiteral("Nu pot sterge fisierul %1 !\n%2")
-                                           .arg(qs(f), QString::fromLocal8Bit(ec.message().c_str())),
-                          MessageKind::Error);
-        monthChanged();
+    if (!reports::deleteTimesheet(&prompts(), existingFile())) {
+        monthChanged();  // answered Nu, or the file could not be deleted: as the folder is now
         return;
     }
     DelPontajB->setEnabled(false);
-    prompts().ask(caption, "Fisa a fost stearsa.", MessageKind::Confirmation, kButtonDa | kButtonNu);
     Luna->setFocus();
 }
 
