@@ -18,13 +18,13 @@ reports::ReportOutcome exportRecordRows(const std::vector<RecordRow>& rows, cons
     std::vector<reports::ExportRecord> records;
     records.reserve(rows.size());
     for (const RecordRow& r : rows) records.push_back(exportRecordOf(r));
-    return reports::ExportRecords(records, env, tempDir);
+    return reports::ExportRecords(records, recordListedFields(), env, tempDir);
 }
 
 reports::ReportOutcome exportRecordsList(store::Store& store, const CalcParameters& params,
                                          const RecordsFilter& filter, const reports::ReportEnv& env,
                                          const std::filesystem::path& tempDir) {
-    std::vector<RecordRow> rows = recordRows(store, params, filter);
+    std::vector<RecordRow> rows = recordRows(store, params, filter, RecordFields::Listed);
     std::vector<reports::ExportRecord> records;
     records.reserve(rows.size());
     for (RecordRow& r : rows) {
@@ -38,7 +38,7 @@ reports::ReportOutcome exportRecordsList(store::Store& store, const CalcParamete
         records.push_back(std::move(e));
     }
     rows = {};
-    return reports::ExportRecords(records, env, tempDir);
+    return reports::ExportRecords(records, recordListedFields(), env, tempDir);
 }
 
 }  // namespace qor::applications

@@ -41,10 +41,20 @@ bool sameAscii(std::string_view a, std::string_view b) {
 
 // The applications with the joined Presteaza: "DA" when any adult works,
 // "NU" when none does, empty without adults.
-constexpr const char* kSelect =
-    "SELECT C.*, CASE WHEN P.IDCERE IS NULL THEN '' WHEN P.da > 0 THEN 'DA' ELSE 'NU' END AS Presteaza__ "
+constexpr const char* kJoinedPresteaza =
+    "CASE WHEN P.IDCERE IS NULL THEN '' WHEN P.da > 0 THEN 'DA' ELSE 'NU' END AS Presteaza__ "
     "FROM Cereri C LEFT JOIN (SELECT IDCERE, max(upper(trim(Presteaza)) = 'DA') AS da FROM Adulti "
     "GROUP BY IDCERE) P ON P.IDCERE = C.IDCERE";
+
+std::string selectOf(RecordFields fields) {
+    std::string sql = "SELECT ";
+    if (fields == RecordFields::All) {
+        sql += "C.*, ";
+    } else {
+        for (const std::string& f : recordListedFields()) sql += "C." + f + ", ";  // names from the fixed table above
+    }
+    return sql + kJoinedPresteaza;
+}
 
 // Column positions of a result, found once per statement.
 struct Positions {
@@ -95,6 +105,16 @@ std::string recordSortField(std::string_view column) {
     return {};
 }
 
+const std::vector<std::string>& recordListedFields() {
+    static const std::vector<std::string> fields = [] {
+        std::vector<std::string> v{"IDCERE"};
+        for (const ColumnDef& c : kColumns)
+            if (*c.field && std::find(v.begin(), v.end(), c.field) == v.end()) v.emplace_back(c.field);
+        return v;
+    }();
+    return fields;
+}
+
 int stateItemOf(std::string_view text) {
     CodeList items = statusFilter();
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -113,8 +133,8 @@ std::string namePrefixPattern(std::string_view name) {
     return p + '%';
 }
 
-std::string recordsSql(const RecordsFilter& filter, store::Params& args) {
-    std::string sql = kSelect;
+std::string recordsSql(const RecordsFilter& filter, store::Params& args, RecordFields fields) {
+    std::string sql = selectOf(fields);
     std::vector<std::string> where;
     const std::string name = trim(nameBoxText(filter.name));
     if (!name.empty()) {
@@ -134,9 +154,10 @@ std::string recordsSql(const RecordsFilter& filter, store::Params& args) {
     return sql;
 }
 
-std::vector<RecordRow> recordRows(store::Store& store, const CalcParameters& params, const RecordsFilter& filter) {
+std::vector<RecordRow> recordRows(store::Store& store, const CalcParameters& params, const RecordsFilter& filter,
+                                  RecordFields fields) {
     store::Params args;
-    const std::string sql = recordsSql(filter, args);
+    const std::string sql = recordsSql(filter, args, fields);
     store::Rows rows = store.query(sql, args);
     const std::optional<Fixed> price = hourlyPrice(params);
     const Positions at(*rows.columns);
@@ -147,7 +168,7 @@ std::vector<RecordRow> recordRows(store::Store& store, const CalcParameters& par
 }
 
 std::optional<RecordRow> recordRow(store::Store& store, const CalcParameters& params, long long idCere) {
-    auto row = store.queryOne(std::string(kSelect) + " WHERE C.IDCERE = ?", {store::Value(idCere)});
+    auto row = store.queryOne(selectOf(RecordFields::All) + " WHERE C.IDCERE = ?", {store::Value(idCere)});
     if (!row) return std::nullopt;
     const Positions at(row->columns());
     return makeRow(std::move(*row), at, hourlyPrice(params));

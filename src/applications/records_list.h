@@ -40,7 +40,7 @@ struct RecordsFilter {
 int stateItemOf(std::string_view text);
 
 struct RecordRow {
-    store::Row row;                    // every Cereri column
+    store::Row row;                    // the Cereri columns asked for (RecordFields)
     std::string presteaza;             // "DA", "NU", or "" without adults
     std::string stare;                 // StatusName of STARE
     std::string tipBeneficiar;         // the family type's name
@@ -50,12 +50,22 @@ struct RecordRow {
     long long id() const { return row.integer("IDCERE"); }
 };
 
+// The Cereri fields a row holds: every one (the screen, which works on the
+// current application), or IDCERE and the fields of the listing's columns
+// (what the list shows, as the export writes it: a third of the table).
+enum class RecordFields { All, Listed };
+
+// IDCERE and the stored fields behind the listing's columns, in the
+// listing's order.
+const std::vector<std::string>& recordListedFields();
+
 // The statement behind recordRows, with its bound values (the joined
 // Presteaza comes as the column Presteaza__).
-std::string recordsSql(const RecordsFilter& filter, store::Params& args);
+std::string recordsSql(const RecordsFilter& filter, store::Params& args, RecordFields fields = RecordFields::All);
 
 // The applications shown under a filter, in its order (always ending with IDCERE).
-std::vector<RecordRow> recordRows(store::Store& store, const CalcParameters& params, const RecordsFilter& filter);
+std::vector<RecordRow> recordRows(store::Store& store, const CalcParameters& params, const RecordsFilter& filter,
+                                  RecordFields fields = RecordFields::All);
 
 // One application as the list shows it; nothing when unknown.
 std::optional<RecordRow> recordRow(store::Store& store, const CalcParameters& params, long long idCere);

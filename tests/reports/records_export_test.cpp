@@ -28,9 +28,12 @@ public:
     std::vector<MessageKind> kinds;
 };
 
+// The exported Cereri fields: those the records below hold.
+const std::vector<std::string> kFields{"IDCERE", "NRC", "DATAC", "NUMES", "NrD", "DataD", "AjutIncl", "AjutFam", "TAJUT"};
+
 ExportRecord record(int id, const char* nume, int inc, int fam, const char* presteaza, bool approved) {
     auto cols = std::make_shared<store::Columns>();
-    cols->names = {"IDCERE", "NRC", "DATAC", "NUMES", "NrD", "DataD", "AjutIncl", "AjutFam", "TAJUT"};
+    cols->names = kFields;
     std::vector<store::Value> v{id, id + 100, Date{2024, 2, 3}, std::string(nume),
                                 approved ? store::Value(7) : store::Value(),
                                 approved ? store::Value(Date{2024, 2, 10}) : store::Value(), inc, fam, inc + fam};
@@ -61,7 +64,7 @@ TEST(RecordsExport, TheListAsShownWithHoursOnlyForAPerformer) {
     ExportFixture f;
     std::vector<ExportRecord> list{record(2, "Popa", 1000, 0, "DA", true), record(1, "Avram", 0, 300, "NU", false)};
     f.env.output = f.dir / "out.xls";
-    auto o = reports::ExportRecords(list, f.env, f.dir / "tmp");
+    auto o = reports::ExportRecords(list, kFields, f.env, f.dir / "tmp");
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_EQ(o.records, 2);
     std::vector<std::pair<std::string, double>> totals{{"AjutIncl", 1000}, {"AjutFam", 300}, {"TAjut", 1300}};
@@ -84,7 +87,7 @@ TEST(RecordsExport, TheListAsShownWithHoursOnlyForAPerformer) {
 TEST(RecordsExport, EmptyListKeepsHeadersAndTotals) {
     ExportFixture f;
     f.env.output = f.dir / "gol.xls";
-    auto o = reports::ExportRecords({}, f.env, f.dir / "tmp");
+    auto o = reports::ExportRecords({}, kFields, f.env, f.dir / "tmp");
     ASSERT_TRUE(o.ok) << o.error;
     xls::Workbook wb = xls::Workbook::open(f.env.output);
     EXPECT_EQ(wb.cellText(0, 5, 6), "TOTAL");
@@ -100,7 +103,7 @@ TEST(RecordsExport, NoFreeNameIsAnErrorNotASilentSuccess) {
     }
     RecordingMessages m;
     f.env.messages = &m;
-    auto o = reports::ExportRecords({record(1, "Popa", 100, 0, "DA", true)}, f.env, f.dir / "tmp");
+    auto o = reports::ExportRecords({record(1, "Popa", 100, 0, "DA", true)}, kFields, f.env, f.dir / "tmp");
     EXPECT_FALSE(o.ok);
     ASSERT_EQ(m.shown.size(), 1u);
     EXPECT_EQ(m.shown[0], "Export in Excel|Nu pot salva fisierul exportat!\n"

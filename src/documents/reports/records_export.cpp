@@ -42,15 +42,15 @@ void keepRows(xls::RowSource& src, ReportOutcome& o) {
     }
 }
 
-// The records as the model's rows, read from them where they are: every
-// Cereri field of the layout, then Stare_, TipPers_, TipEnerg_ and NrOre.
+// The records as the model's rows, read from them where they are: the
+// exported Cereri fields, then Stare_, TipPers_, TipEnerg_ and NrOre.
 // Numbers give their value and text, dates their day number (0 when empty),
 // texts their text.
 class ExportSource final : public xls::RowSource {
 public:
-    ExportSource(const std::vector<ExportRecord>& records, const store::FieldList& layout)
-        : records_(records), layout_(layout) {
-        for (const auto& f : layout)
+    ExportSource(const std::vector<ExportRecord>& records, store::FieldList layout)
+        : records_(records), layout_(std::move(layout)) {
+        for (const auto& f : layout_)
             fields_.push_back({f.name, f.type == 'N' ? FieldType::Number : f.type == 'D' ? FieldType::Date : FieldType::Text});
         for (const char* extra : {"Stare_", "TipPers_", "TipEnerg_"}) fields_.push_back({extra, FieldType::Text});
         fields_.push_back({"NrOre", FieldType::Number});
@@ -62,7 +62,7 @@ public:
             if (&r.row.columns() != seen) {
                 seen = &r.row.columns();
                 std::vector<int> at;
-                for (const auto& f : layout) at.push_back(seen->find(f.name));
+                for (const auto& f : layout_) at.push_back(seen->find(f.name));
                 at.push_back(seen->find("AjutIncl"));
                 at.push_back(seen->find("AjutFam"));
                 at.push_back(seen->find("TAJUT"));
@@ -138,7 +138,7 @@ private:
     }
 
     const std::vector<ExportRecord>& records_;
-    const store::FieldList& layout_;
+    const store::FieldList layout_;
     std::vector<TableRowSource::Field> fields_;
     std::vector<std::vector<int>> maps_;
     std::vector<std::uint32_t> atOf_;
@@ -147,10 +147,14 @@ private:
 
 }  // namespace
 
-ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const ReportEnv& env,
-                            const std::filesystem::path& tempDir) {
+ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const std::vector<std::string>& fields,
+                            const ReportEnv& env, const std::filesystem::path& tempDir) {
     ReportOutcome o;
-    ExportSource src(records, store::layoutOf("Cereri"));
+    store::FieldList layout;
+    for (const auto& f : store::layoutOf("Cereri"))
+        for (const std::string& name : fields)
+            if (iequalsAscii(f.name, name)) layout.push_back(f);
+    ExportSource src(records, std::move(layout));
     double inc = 0, fam = 0, total = 0;
     if (env.progress) env.progress->start("Export in Excel...", static_cast<int>(records.size()));
     for (std::size_t i = 0; i < records.size(); ++i) {

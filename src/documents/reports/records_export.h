@@ -18,7 +18,7 @@ inline constexpr const char* kExportNoName =
 
 // One application as the list shows it.
 struct ExportRecord {
-    store::Row row;                      // every Cereri column
+    store::Row row;                      // Cereri columns, at least those exported
     std::string stare;                   // Stare_
     std::string tipPers;                 // TipPers_
     std::string tipEnerg;                // TipEnerg_
@@ -29,9 +29,12 @@ struct ExportRecord {
 // Writes the model to a fresh "ExpTab" copy, replaces "[Data]" with
 // "la data de " + today, fills one row per record (NrOre only when Presteaza
 // is "DA") and saves: to env.output when set, else as "Rap" + n + ".xls" in
-// tempDir, opened. No free "Rap" name: the error (caption "Export in Excel")
-// is shown and returned, nothing is written. Totals AjutIncl, AjutFam, TAjut.
-ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const ReportEnv& env,
-                            const std::filesystem::path& tempDir);
+// tempDir, opened. The rows' fields are the Cereri fields named in `fields`
+// (in the table's order; the totals' AjutIncl, AjutFam and TAJUT among them),
+// then Stare_, TipPers_, TipEnerg_ and NrOre. No free "Rap" name: the error
+// (caption "Export in Excel") is shown and returned, nothing is written.
+// Totals AjutIncl, AjutFam, TAjut.
+ReportOutcome ExportRecords(const std::vector<ExportRecord>& records, const std::vector<std::string>& fields,
+                            const ReportEnv& env, const std::filesystem::path& tempDir);
 
 }  // namespace qor::reports
