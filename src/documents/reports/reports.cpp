@@ -173,6 +173,13 @@ ReportOutcome ScheduleCurrent(store::Store& store, const ReportEnv& env) {
 ReportOutcome PaymentStatement(store::Store& store, const ReportEnv& env, const ReportMonth& month,
                                const std::filesystem::path& model) {
     const AdminValues& a = *env.admin;
+    // The dispositions with their snapshots; those sharing a start date are
+    // examined in idDisp order. (Read first: it reads every column of
+    // Dispozitii the next one does, which then finds them loaded.)
+    store::Rows disp = store.query(
+        "SELECT B.idCere, B.idDisp, B.DataStart, B.TipD, B.AjutInc, B.AjutFam, B.QOR, D.NUMES, D.PRENUMES, "
+        "D.LocalitS, D.StrS, D.StrNrS, D.BlocS FROM Dispozitii B JOIN CereriOld D ON D.idDisp = B.idDisp "
+        "WHERE B.DataStart IS NOT NULL ORDER BY B.idCere, B.DataStart, B.idDisp");
     // Per application, the latest start date on or before the 1st of the month.
     store::Rows latest = store.query(
         "SELECT idCere, MAX(DataStart) AS DataStart FROM Dispozitii WHERE DataStart IS NOT NULL AND "
@@ -181,12 +188,6 @@ ReportOutcome PaymentStatement(store::Store& store, const ReportEnv& env, const 
     std::map<std::int64_t, DayNumber> dates;
     for (const auto& r : latest)
         if (auto d = r.date("DataStart")) dates[r.integer("idCere")] = toDayNumber(*d);
-    // The dispositions with their snapshots; those sharing a start date are
-    // examined in idDisp order.
-    store::Rows disp = store.query(
-        "SELECT B.idCere, B.idDisp, B.DataStart, B.TipD, B.AjutInc, B.AjutFam, B.QOR, D.NUMES, D.PRENUMES, "
-        "D.LocalitS, D.StrS, D.StrNrS, D.BlocS FROM Dispozitii B JOIN CereriOld D ON D.idDisp = B.idDisp "
-        "WHERE B.DataStart IS NOT NULL ORDER BY B.idCere, B.DataStart, B.idDisp");
     struct Paid {
         std::string numes, prenumes, adresa;
         double incl = 0, asf = 0, qor = 0;
