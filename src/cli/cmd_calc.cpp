@@ -134,6 +134,7 @@ const Command kRecalc{
     "Cod de iesire: 0 gata, 1 unele cereri au ramas neschimbate sau scrierea a esuat,\n"
     "2 utilizare gresita.\n",
     runRecalc,
+    true,  // the whole register
 };
 QORCTL_COMMAND(kRecalc);
 

@@ -582,7 +582,7 @@ const Command kDisp{
     "renumber: NrD si DataD noi (cheie=valoare pe stdin) pentru grupul dispozitiei.\n"
     "print: scrie DOCUMENT din modelul tipului din DATADIR (sau din --model FISIER).\n"
     "Iesire: 0 gata; 1 refuzat, renuntat sau esuat (nimic scris); 2 utilizare gresita.\n",
-    runDisp};
+    runDisp, true};  // the whole register
 
 QORCTL_COMMAND(kDisp);
 

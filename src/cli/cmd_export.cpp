@@ -24,6 +24,7 @@ const Command kExport{
     "sa existe) din modelul EXPTABXLS. Tipareste Document, Randuri si Total AjutIncl, AjutFam, TAjut;\n"
     "cu --randuri, apoi ---, numele campurilor si cate o linie pe cerere.\n",
     runExport,
+    true,  // the whole register
 };
 QORCTL_COMMAND(kExport);
 

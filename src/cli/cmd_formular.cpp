@@ -140,7 +140,7 @@ QORCTL_COMMAND(kFormular);
 const Command kSinteza{
     "sinteza", "Raportul de sinteza pentru un interval de cereri",
     "sinteza DATADIR OUT --interval A-B [--perioada TEXT] [--data-raport zz.ll.aaaa] [--operator NUME]\n",
-    runSinteza};
+    runSinteza, true};  // the whole register
 QORCTL_COMMAND(kSinteza);
 
 }  // namespace

@@ -30,6 +30,7 @@ const Command kRaport{
     "Utilizare: qorctl raport TIP DATADIR [IESIRE|DOSAR] [optiuni]\n"
     "(qorctl raport fara argumente listeaza tipurile de rapoarte)\n",
     runRaport,
+    true,  // the whole register
 };
 QORCTL_COMMAND(kRaport);
 

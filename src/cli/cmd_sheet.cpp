@@ -90,7 +90,8 @@ const Command kSheets{
     [](const Args& a, Io& io) -> int {
         if (a.size() != 2) return usage(kSheets, io);
         return run(a[0], a[1], 0, true, io);
-    }};
+    },
+    true};  // the whole register
 QORCTL_COMMAND(kSheets);
 
 }  // namespace

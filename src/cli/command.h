@@ -26,6 +26,9 @@ struct Command {
     const char* summary;  // one line, Romanian
     const char* help;     // full usage text, Romanian
     Runner run;
+    // Works over the whole register (reports, recalculations): started with
+    // huge pages where the system offers them (huge_pages.h).
+    bool wholeRegister = false;
 };
 
 bool registerCommand(const Command& c);

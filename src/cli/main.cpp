@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command.h"
+#include "huge_pages.h"
 
 using namespace qor::cli;
 
@@ -14,6 +15,7 @@ static void printOverview(std::ostream& os) {
 }
 
 int main(int argc, char** argv) {
+    const bool restarted = restoreEnvironmentAfterRestart();
     std::ios::sync_with_stdio(false);
     Io io{std::cin, std::cout, std::cerr};
     if (argc < 2) {
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
                 std::cout << c.help;
                 return kOk;
             }
+            if (c.wholeRegister && !restarted) restartWithHugePages(argv);
             try {
                 int rc = c.run(args, io);
                 std::cout.flush();
