@@ -263,41 +263,38 @@ ReportOutcome MembersList(store::Store& store, const ReportEnv& env) {
                      {"Calit", FieldType::Text, 32},     {"NumePM", FieldType::Text, 81},
                      {"CNPM", FieldType::Text, 13},      {"APT", FieldType::Text, 1},
                      {"PREST", FieldType::Text, 1}});
-    store::Rows adults = store.query(
+    // The rows are taken as the statements hand them, not kept. They are
+    // counted first, for the progress, by statements that name the same
+    // columns: the tables are loaded once, with every column needed.
+    const std::string adults =
         "SELECT C.IDCERE, C.NRC, C.DATAC, C.AjutIncl, C.AjutFam, C.NUMES, C.PRENUMES, C.CNPS, C.LocalitS, C.StrS, "
         "C.StrNrS, C.BlocS, C.ScaraS, C.EtajS, C.AptS, A.TipAD, A.NUMEA, A.PRENUMEA, A.CNPA, A.AptMunca, "
         "A.Presteaza FROM Cereri C JOIN Adulti A ON A.IDCERE = C.IDCERE WHERE C.STARE IN (1, 3, 4, 7) AND "
-        "C.TAJUT > 0 ORDER BY C.NUMES COLLATE RO, C.PRENUMES COLLATE RO, C.IDCERE, A.TipAD");
-    store::Rows children = store.query(
+        "C.TAJUT > 0";
+    const std::string children =
         "SELECT C.IDCERE, A.NUMEC, A.PRENUMEC, A.CNPC FROM Cereri C JOIN Copii A ON A.IDCERE = C.IDCERE "
-        "WHERE C.STARE IN (1, 3, 4, 7) AND C.TAJUT > 0 ORDER BY C.IDCERE, A.NUMEC COLLATE RO");
-    if (env.progress) env.progress->start("Lista persoanelor beneficiare...", static_cast<int>(adults.size() + children.size()));
+        "WHERE C.STARE IN (1, 3, 4, 7) AND C.TAJUT > 0";
+    const auto count = [&](const std::string& select) {
+        return static_cast<std::size_t>(store.scalar("SELECT count(*) FROM (" + select + ")").toInt());
+    };
+    const std::size_t adultCount = count(adults), childCount = count(children);
+    if (env.progress) env.progress->start("Lista persoanelor beneficiare...", static_cast<int>(adultCount + childCount));
     std::int64_t previous = -1;
     static const char* kCalit[] = {"Beneficiar", "Partenera", "Alt adult"};
-    // Columns found once: of the scratch layout, of each query.
+    // Columns found once: of the scratch layout, and of each statement in
+    // the order it selects them.
     const std::size_t cId = rows.col("idCere"), cTipP = rows.col("TipP"), cNrc = rows.col("NRC"),
                       cDatac = rows.col("DATAC"), cVmg = rows.col("VMG"), cAsf = rows.col("ASF"),
                       cNumePS = rows.col("NumePS"), cCnps = rows.col("CNPS"), cLocalit = rows.col("LocalitS"),
                       cAdresa = rows.col("Adresa"), cCalit = rows.col("Calit"), cNumePM = rows.col("NumePM"),
                       cCnpm = rows.col("CNPM"), cApt = rows.col("APT"), cPrest = rows.col("PREST");
-    auto at = [](const store::Rows& found, const char* name) {
-        const int i = found.columns->find(name);
-        if (i < 0) throw std::logic_error(std::string("no column ") + name);
-        return static_cast<std::size_t>(i);
-    };
-    const std::size_t aId = at(adults, "IDCERE"), aNrc = at(adults, "NRC"), aDatac = at(adults, "DATAC"),
-                      aIncl = at(adults, "AjutIncl"), aFam = at(adults, "AjutFam"), aNumes = at(adults, "NUMES"),
-                      aPrenumes = at(adults, "PRENUMES"), aCnps = at(adults, "CNPS"),
-                      aLocalit = at(adults, "LocalitS"), aStr = at(adults, "StrS"), aNr = at(adults, "StrNrS"),
-                      aBloc = at(adults, "BlocS"), aScara = at(adults, "ScaraS"), aEtaj = at(adults, "EtajS"),
-                      aApt = at(adults, "AptS"), aTip = at(adults, "TipAD"), aNumea = at(adults, "NUMEA"),
-                      aPrenumea = at(adults, "PRENUMEA"), aCnpa = at(adults, "CNPA"),
-                      aAptMunca = at(adults, "AptMunca"), aPresteaza = at(adults, "Presteaza");
-    const std::size_t kId = at(children, "IDCERE"), kNumec = at(children, "NUMEC"),
-                      kPrenumec = at(children, "PRENUMEC"), kCnpc = at(children, "CNPC");
+    enum : std::size_t { aId, aNrc, aDatac, aIncl, aFam, aNumes, aPrenumes, aCnps, aLocalit, aStr, aNr, aBloc, aScara,
+                         aEtaj, aApt, aTip, aNumea, aPrenumea, aCnpa, aAptMunca, aPresteaza };
+    enum : std::size_t { kId, kNumec, kPrenumec, kCnpc };
     auto trimmed = [](const store::Row& r, std::size_t i) { return trim(r[i].toText()); };
-    rows.reserve(adults.size() + children.size());
-    for (const auto& r : adults) {
+    rows.reserve(adultCount + childCount);
+    store.queryEach(adults + " ORDER BY C.NUMES COLLATE RO, C.PRENUMES COLLATE RO, C.IDCERE, A.TipAD", {},
+                    [&](const store::Row& r) {
         auto& row = rows.add();
         std::int64_t id = r[aId].toInt();
         if (id != previous) {
@@ -325,8 +322,8 @@ ReportOutcome MembersList(store::Store& store, const ReportEnv& env) {
         if (iequalsAscii(trimmed(r, aAptMunca), "DA")) rows.setText(row, cApt, "X");
         if (iequalsAscii(trimmed(r, aPresteaza), "DA")) rows.setText(row, cPrest, "X");
         step(env);
-    }
-    for (const auto& r : children) {
+    });
+    store.queryEach(children + " ORDER BY C.IDCERE, A.NUMEC COLLATE RO", {}, [&](const store::Row& r) {
         auto& row = rows.add();
         rows.setNumber(row, cId, r[kId].toDouble());
         rows.setNumber(row, cTipP, 3);
@@ -334,7 +331,7 @@ ReportOutcome MembersList(store::Store& store, const ReportEnv& env) {
         rows.setText(row, cNumePM, trimmed(r, kNumec) + " " + trimmed(r, kPrenumec));
         rows.setText(row, cCnpm, trimmed(r, kCnpc));
         step(env);
-    }
+    });
     if (env.progress) env.progress->finish();
     // Ordered by idCere, TipP, then as appended.
     auto& v = rows.rows();
