@@ -188,50 +188,6 @@ FormulaContext Workbook::Impl::context(int bound) const {
     return c;
 }
 
-std::int64_t PlainStrings::find(std::u16string_view t, std::size_t h) const {
-    if (slots_.empty()) return -1;
-    std::size_t mask = slots_.size() - 1;
-    auto h32 = static_cast<std::uint32_t>(h);
-    for (std::size_t i = h32 & mask;; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (!s.idx1) return -1;
-        if (s.hash != h32) continue;
-        const char16_t* p = texts_.data() + s.at;
-        std::size_t len = p[0] | (std::size_t{p[1]} << 16);
-        if (len == t.size() && std::u16string_view(p + 2, len) == t) return s.idx1 - 1;
-    }
-}
-
-void PlainStrings::add(std::uint32_t idx, std::u16string_view t, std::size_t h) {
-    auto place = [this](Slot v) {
-        std::size_t mask = slots_.size() - 1;
-        std::size_t i = v.hash & mask;
-        while (slots_[i].idx1) i = (i + 1) & mask;
-        slots_[i] = v;
-    };
-    if ((used_ + 1) * 2 > slots_.size()) {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(256, old.size() * 2), Slot{});
-        for (const Slot& v : old)
-            if (v.idx1) place(v);
-    }
-    place({idx + 1, static_cast<std::uint32_t>(h), texts_.size()});
-    texts_.push_back(static_cast<char16_t>(t.size() & 0xFFFF));
-    texts_.push_back(static_cast<char16_t>((t.size() >> 16) & 0xFFFF));
-    texts_.append(t);
-    ++used_;
-}
-
-std::uint32_t Workbook::Impl::addString(std::u16string_view text) {
-    std::size_t h = PlainStrings::hashOf(text);
-    std::int64_t found = plain.find(text, h);
-    if (found >= 0) return static_cast<std::uint32_t>(found);
-    auto idx = static_cast<std::uint32_t>(strings.size());
-    strings.push_back(XString{std::u16string(text), {}, {}});
-    plain.add(idx, text, h);
-    return idx;
-}
-
 std::uint32_t Workbook::Impl::addFormula(Formula f) {
     if (formulas.size() >= 0xFFFFFFFFu) throw XlsError("Registrul are prea multe formule.");
     formulas.push_back(std::move(f));
@@ -261,7 +217,8 @@ void Workbook::Impl::load(std::string_view bytes) {
         if (r.id == rec::FILEPASS)
             throw XlsError("Registrul Excel este protejat cu parola (criptat) si nu poate fi folosit.");
         if (r.id == rec::SST) {
-            strings = readSst(r);
+            strings = StringTable();
+            readSst(r, strings);
             sstAt = globals.size();
             continue;
         }
@@ -293,12 +250,7 @@ void Workbook::Impl::load(std::string_view bytes) {
             break;
         }
     }
-    for (std::size_t k = 0; k < strings.size(); ++k) {
-        const XString& x = strings[k];
-        if (!x.runs.empty() || !x.phonetic.empty()) continue;
-        std::size_t h = PlainStrings::hashOf(x.text);
-        if (plain.find(x.text, h) < 0) plain.add(static_cast<std::uint32_t>(k), x.text, h);
-    }
+    strings.indexLoaded();
     // Substreams.
     while (i < all.size()) {
         if (all[i].id != rec::BOF) {
@@ -451,7 +403,7 @@ void Workbook::Impl::load(std::string_view bytes) {
                     if (fl & 1) { t.push_back(rd16(full, off)); off += 2; }
                     else t.push_back(rd8(full, off++));
                 }
-                c.str = addString(std::move(t));
+                c.str = strings.intern(t);
                 put(row, col, c);
                 break;
             }
@@ -564,7 +516,7 @@ CompoundFile Workbook::Impl::saved() const {
     // Strings in use, in sheet order. Strings added after loading are
     // run-less and unique; those read from the file may repeat one another.
     std::vector<std::int64_t> sstIndex(strings.size(), -1);
-    std::vector<const XString*> sst;
+    std::vector<std::uint32_t> sst;
     std::unordered_map<std::string, std::uint32_t> seen;
     std::uint32_t total = 0;
     std::size_t cells = 0;
@@ -575,34 +527,36 @@ CompoundFile Workbook::Impl::saved() const {
                 if (cell.kind != Kind::Text) continue;
                 ++total;
                 if (sstIndex[cell.str] >= 0) continue;
-                const XString& x = strings[cell.str];
                 if (cell.str >= loadedStrings) {
                     sstIndex[cell.str] = static_cast<std::int64_t>(sst.size());
-                    sst.push_back(&x);
+                    sst.push_back(cell.str);
                     continue;
                 }
+                const StringTable::Text text = strings.text(cell.str);
+                const std::string_view runs = strings.runs(cell.str);
                 std::string key;
-                put32(key, static_cast<std::uint32_t>(x.text.size()));
-                key.append(reinterpret_cast<const char*>(x.text.data()), x.text.size() * 2);
-                put32(key, static_cast<std::uint32_t>(x.runs.size()));
-                key += x.runs;
-                key += x.phonetic;
+                put8(key, text.wide ? 1 : 0);
+                put32(key, static_cast<std::uint32_t>(text.bytes.size()));
+                key += text.bytes;
+                put32(key, static_cast<std::uint32_t>(runs.size()));
+                key += runs;
+                key += strings.phonetic(cell.str);
                 auto [it, fresh] = seen.emplace(std::move(key), static_cast<std::uint32_t>(sst.size()));
-                if (fresh) sst.push_back(&x);
+                if (fresh) sst.push_back(cell.str);
                 sstIndex[cell.str] = it->second;
             }
         }
 
     std::string out;
     std::size_t sstBytes = 0;
-    for (const XString* x : sst) sstBytes += 3 + 2 * x->text.size() + x->runs.size() + x->phonetic.size();
+    for (std::uint32_t x : sst) sstBytes += 3 + strings.text(x).bytes.size() + strings.runs(x).size() + strings.phonetic(x).size();
     out.reserve(cells * 18 + sstBytes + sstBytes / 1024 + 65536);
     prefault(out.data(), out.capacity());
     std::vector<std::size_t> boundAt;
     bool needSst = sstAt != SIZE_MAX || !sst.empty();
     for (std::size_t k = 0; k <= globals.size(); ++k) {
         bool sstHere = needSst && (k == sstAt || (sstAt == SIZE_MAX && k + 1 == globals.size()));
-        if (sstHere) out += writeSst(sst, total, out.size());
+        if (sstHere) writeSst(out, strings, sst, total);
         if (k == globals.size()) break;
         const Record& r = globals[k];
         if (r.id == rec::BOUNDSHEET) {
@@ -825,7 +779,7 @@ CellValue Workbook::cell(int sheet, int row, int col) const {
     switch (c.kind) {
     case Kind::Blank: break;
     case Kind::Number: v.type = CellType::Number; v.number = c.num; break;
-    case Kind::Text: v.type = CellType::Text; v.text = utf16To8(impl_->strings[c.str].text); break;
+    case Kind::Text: v.type = CellType::Text; v.text = impl_->strings.utf8(c.str); break;
     case Kind::BoolErr:
         v.type = c.isErr ? CellType::Error : CellType::Bool;
         v.boolean = c.val != 0;
@@ -905,9 +859,8 @@ std::vector<std::string> Workbook::formulaRefs(int sheet, int row, int col) cons
 
 void Workbook::setText(int sheet, int row, int col, std::string_view utf8) {
     Cell& c = impl_->cellFor(impl_->ws(sheet), row, col);
-    utf8To16(utf8, impl_->scratch);
     c.kind = Kind::Text;
-    c.str = impl_->addString(impl_->scratch);
+    c.str = impl_->strings.internUtf8(utf8);
     impl_->modified = true;
 }
 

@@ -12,17 +12,10 @@
 
 #include "documents/xls/compound_file.h"
 #include "documents/xls/records.h"
+#include "documents/xls/string_table.h"
 #include "documents/xls/workbook.h"
 
 namespace qor::xls {
-
-// One string of the shared string table, with its formatting runs and
-// phonetic block kept raw.
-struct XString {
-    std::u16string text;
-    std::string runs;      // 4 bytes a run
-    std::string phonetic;  // raw phonetic block
-};
 
 struct Formula {
     std::string value = std::string(8, '\0');  // cached result
@@ -118,30 +111,6 @@ struct Sheet {
     }
 };
 
-// Run-less strings of the shared string table by text: an open hash table
-// of indexes into Impl::strings (the first string of each text), with the
-// texts side by side so that a look-up reads little memory.
-class PlainStrings {
-public:
-    static std::size_t hashOf(std::u16string_view t) { return std::hash<std::u16string_view>{}(t); }
-    // The index of the string with that text, or -1.
-    std::int64_t find(std::u16string_view t, std::size_t h) const;
-    // Adds idx (whose text is not there yet) with the hash of its text.
-    void add(std::uint32_t idx, std::u16string_view t, std::size_t h);
-
-private:
-    struct Slot {
-        std::uint32_t idx1 = 0;  // index + 1; 0 for a free slot
-        std::uint32_t hash = 0;  // low bits of the hash
-        std::size_t at = 0;      // the text in texts_, then its length
-    };
-    std::vector<Slot> slots_;
-    std::u16string texts_;  // each text after its length (two units)
-    std::size_t used_ = 0;
-};
-
-
-
 struct XtiEntry {
     std::uint16_t supbook = 0;
     int first = 0, last = 0;
@@ -152,12 +121,10 @@ struct Workbook::Impl {
     std::u16string streamName;
     std::vector<Record> globals;       // without SST and EXTSST
     std::size_t sstAt = SIZE_MAX;      // index in globals where the SST goes
-    std::vector<XString> strings;
+    StringTable strings;
     // The formulas of the cells; one replaced by another stays unused.
     std::deque<Formula> formulas;
     std::size_t loadedStrings = 0;     // strings read from the file; the later ones are run-less and unique
-    PlainStrings plain;                // text -> index of a run-less string
-    std::u16string scratch;            // text being looked up
     std::vector<Sheet> subs;           // substreams after the globals, in stream order
     std::vector<int> boundSub;         // BOUNDSHEET i -> subs index (-1 when missing)
     std::vector<int> worksheets;       // worksheet n -> BOUNDSHEET index
@@ -174,7 +141,6 @@ struct Workbook::Impl {
     int boundOf(int n) const;
     FormulaContext context(int bound) const;
 
-    std::uint32_t addString(std::u16string_view text);
     Formula& formula(const Cell& c) { return formulas[c.fi]; }
     const Formula& formula(const Cell& c) const { return formulas[c.fi]; }
     // Stores f; returns its index.
@@ -208,10 +174,12 @@ struct Workbook::Impl {
 };
 
 // SST (sst.cpp)
-std::vector<XString> readSst(const Record& r);
-// Writes the SST and EXTSST records for the given strings, counting
-// `total` references; streamPos is the stream offset where they begin.
-std::string writeSst(const std::vector<const XString*>& strings, std::uint32_t total, std::size_t streamPos);
+// Adds the strings of an SST record to out.
+void readSst(const Record& r, StringTable& out);
+// Appends to out the SST and EXTSST records for the given strings of
+// table, counting `total` references; they begin at that offset of out.
+void writeSst(std::string& out, const StringTable& table, const std::vector<std::uint32_t>& strings,
+              std::uint32_t total);
 
 std::u16string utf8To16(std::string_view s);
 void utf8To16(std::string_view s, std::u16string& out);  // into out, replacing it
