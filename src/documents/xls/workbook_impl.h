@@ -2,11 +2,15 @@
 // Inside of Workbook, shared by its source files.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,12 +47,113 @@ struct Cell {
 };
 
 static_assert(sizeof(Cell) == 16, "a long sheet holds many cells");
+static_assert(std::is_trivially_copyable_v<Cell> && std::is_trivially_destructible_v<Cell>);
+
+// The cells of a row, sorted by column: in a buffer of their own, or in a
+// stretch of a block of the sheet (Sheet::blocks) that many rows made at
+// once share. A borrowed stretch is left for a buffer of its own at the
+// first insertion; a copy always has its own.
+class CellList {
+public:
+    using iterator = Cell*;
+    using const_iterator = const Cell*;
+
+    CellList() = default;
+    CellList(const CellList& o) { assign(o.begin(), o.end()); }
+    CellList(CellList&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_), owned_(o.owned_) { o.forget(); }
+    CellList& operator=(const CellList& o) {
+        if (this != &o) assign(o.begin(), o.end());
+        return *this;
+    }
+    CellList& operator=(CellList&& o) noexcept {
+        if (this != &o) {
+            release();
+            p_ = o.p_;
+            n_ = o.n_;
+            cap_ = o.cap_;
+            owned_ = o.owned_;
+            o.forget();
+        }
+        return *this;
+    }
+    ~CellList() { release(); }
+
+    Cell* begin() { return p_; }
+    Cell* end() { return p_ + n_; }
+    const Cell* begin() const { return p_; }
+    const Cell* end() const { return p_ + n_; }
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    Cell& front() { return p_[0]; }
+    Cell& back() { return p_[n_ - 1]; }
+    const Cell& front() const { return p_[0]; }
+    const Cell& back() const { return p_[n_ - 1]; }
+
+    void assign(const Cell* b, const Cell* e) {
+        std::size_t n = static_cast<std::size_t>(e - b);
+        if (!owned_ || cap_ < n) {
+            Cell* p = allocate(n);
+            release();
+            p_ = p;
+            cap_ = n;
+            owned_ = true;
+        }
+        if (n) std::memmove(p_, b, n * sizeof(Cell));
+        n_ = n;
+    }
+    // Points at n cells of a block the caller keeps alive as long as this list.
+    void borrow(Cell* p, std::size_t n) {
+        release();
+        p_ = p;
+        n_ = cap_ = n;
+        owned_ = false;
+    }
+    Cell* insert(const Cell* pos, const Cell& c) { return insert(pos, &c, &c + 1); }
+    template <class It>
+    Cell* insert(const Cell* pos, It first, It last) {
+        std::size_t at = static_cast<std::size_t>(pos - p_);
+        std::size_t k = static_cast<std::size_t>(std::distance(first, last));
+        if (k == 0) return p_ + at;
+        if (!owned_ || n_ + k > cap_) {
+            std::size_t cap = std::max<std::size_t>({n_ + k, 2 * cap_, 4});
+            Cell* p = allocate(cap);
+            if (at) std::memcpy(p, p_, at * sizeof(Cell));
+            if (n_ > at) std::memcpy(p + at + k, p_ + at, (n_ - at) * sizeof(Cell));
+            const std::size_t n = n_;
+            release();
+            p_ = p;
+            n_ = n;
+            cap_ = cap;
+            owned_ = true;
+        } else if (n_ > at) {
+            std::memmove(p_ + at + k, p_ + at, (n_ - at) * sizeof(Cell));
+        }
+        std::copy(first, last, p_ + at);
+        n_ += k;
+        return p_ + at;
+    }
+
+private:
+    static Cell* allocate(std::size_t n) { return n ? static_cast<Cell*>(::operator new(n * sizeof(Cell))) : nullptr; }
+    void release() {
+        if (owned_ && p_) ::operator delete(p_);
+        forget();
+    }
+    void forget() {
+        p_ = nullptr;
+        n_ = cap_ = 0;
+        owned_ = false;
+    }
+    Cell* p_ = nullptr;
+    std::size_t n_ = 0, cap_ = 0;
+    bool owned_ = false;
+};
 
 // One row: its ROW record and its cells, sorted by column.
 struct RowData {
     std::array<char, 16> rec{};  // the 16 data bytes of its ROW record, when hasRec
     bool hasRec = false;
-    std::vector<Cell> cells;
+    CellList cells;
 
     std::string_view recView() const { return {rec.data(), rec.size()}; }
     bool empty() const { return !hasRec && cells.empty(); }
@@ -71,7 +176,7 @@ struct RowData {
         c.col = static_cast<std::uint16_t>(col);
         return *cells.insert(it, std::move(c));
     }
-    std::vector<Cell>::iterator lowerBound(int col) {
+    Cell* lowerBound(int col) {
         return std::lower_bound(cells.begin(), cells.end(), col, [](const Cell& c, int v) { return c.col < v; });
     }
 };
@@ -87,6 +192,8 @@ struct Sheet {
     std::vector<Record> prefix;  // BOF .. before the cell table
     std::vector<Record> suffix;  // after the cell table .. EOF
     std::vector<RowData> rows;  // by row; an empty RowData is a row that is not there
+    // Blocks of cells shared by rows made together (see CellList).
+    std::vector<std::shared_ptr<Cell>> blocks;
     std::map<std::pair<int, int>, Shared> shared;  // by host cell (row, col)
     // Rows that may hold formulas (a superset), so that row operations on
     // long sheets do not visit every cell.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "documents/xls/bytes.h"
+#include "documents/xls/prefault.h"
 #include "documents/xls/workbook_impl.h"
 
 namespace qor::xls {
@@ -444,9 +445,26 @@ void Workbook::Impl::copyRow(int b, int row, int count, bool* overflow) {
     for (const Cell& cell : snap.cells) formulas = formulas || cell.kind == Kind::Formula;
     if (s.rows.size() < static_cast<std::size_t>(row) + static_cast<std::size_t>(count))
         s.rows.resize(static_cast<std::size_t>(row) + static_cast<std::size_t>(count));
+    // The copies' cells in one block: one allocation instead of one a row.
+    Cell* block = nullptr;
+    const std::size_t width = snap.cells.size();
+    if (count > 1 && width > 0) {
+        const std::size_t n = width * static_cast<std::size_t>(count);
+        block = static_cast<Cell*>(::operator new(n * sizeof(Cell)));
+        s.blocks.emplace_back(block, [](Cell* p) { ::operator delete(p); });
+        prefault(block, n * sizeof(Cell));
+    }
     for (int i = 0; i < count; ++i) {
         RowData& nr = s.rows[static_cast<std::size_t>(row + i)];
-        nr = snap;
+        if (block) {
+            Cell* mine = block + width * static_cast<std::size_t>(i);
+            std::memcpy(static_cast<void*>(mine), snap.cells.begin(), width * sizeof(Cell));
+            nr.rec = snap.rec;
+            nr.hasRec = snap.hasRec;
+            nr.cells.borrow(mine, width);
+        } else {
+            nr = snap;
+        }
         if (!formulas) continue;
         for (Cell& nc : nr.cells) {
             if (nc.kind != Kind::Formula) continue;
