@@ -97,15 +97,16 @@ void readSst(const Record& r, StringTable& out) {
     }
 }
 
-void writeSst(std::string& out, const StringTable& table, const std::vector<std::uint32_t>& strings,
+void writeSst(StreamBuf& sb, const StringTable& table, const std::vector<std::uint32_t>& strings,
               std::uint32_t total) {
     std::string cur;        // data of the record being filled
     cur.reserve(kMaxRecordData);
     std::uint16_t curId = rec::SST;
     auto flush = [&] {
-        appendRecord(out, curId, cur);
+        appendRecord(sb.out, curId, cur);
         cur.clear();
         curId = rec::CONTINUE;
+        sb.spill();
     };
     put32(cur, total);
     put32(cur, static_cast<std::uint32_t>(strings.size()));
@@ -120,7 +121,7 @@ void writeSst(std::string& out, const StringTable& table, const std::vector<std:
         std::size_t head = 3 + (runs.empty() ? 0 : 2) + (phonetic.empty() ? 0 : 4);
         if (cur.size() + head + (chars == 0 ? 0 : unit) > kMaxRecordData) flush();
         if (k % bucket == 0) {
-            put32(ext, static_cast<std::uint32_t>(out.size() + 4 + cur.size()));
+            put32(ext, static_cast<std::uint32_t>(sb.pos() + 4 + cur.size()));
             put16(ext, static_cast<std::uint16_t>(4 + cur.size()));
             put16(ext, 0);
         }
@@ -155,7 +156,7 @@ void writeSst(std::string& out, const StringTable& table, const std::vector<std:
         }
     }
     flush();
-    appendRecord(out, rec::EXTSST, ext);
+    appendRecord(sb.out, rec::EXTSST, ext);
 }
 
 }  // namespace qor::xls

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "documents/xls/bytes.h"
 #include "documents/xls/prefault.h"
@@ -512,7 +513,8 @@ void putCell(std::string& out, std::uint16_t id, std::size_t size, int row, cons
 
 }  // namespace
 
-CompoundFile Workbook::Impl::saved() const {
+void Workbook::Impl::writeStream(StreamBuf& sb) const {
+    std::string& out = sb.out;
     // Strings in use, in sheet order. Strings added after loading are
     // run-less and unique; those read from the file may repeat one another.
     std::vector<std::int64_t> sstIndex(strings.size(), -1);
@@ -547,20 +549,20 @@ CompoundFile Workbook::Impl::saved() const {
             }
         }
 
-    std::string out;
     std::size_t sstBytes = 0;
     for (std::uint32_t x : sst) sstBytes += 3 + strings.text(x).bytes.size() + strings.runs(x).size() + strings.phonetic(x).size();
-    out.reserve(cells * 18 + sstBytes + sstBytes / 1024 + 65536);
+    const std::size_t whole = cells * 18 + sstBytes + sstBytes / 1024 + 65536;
+    out.reserve(sb.streaming() ? std::min(whole, StreamBuf::kSpill + 65536) : whole);
     prefault(out.data(), out.capacity());
     std::vector<std::size_t> boundAt;
     bool needSst = sstAt != SIZE_MAX || !sst.empty();
     for (std::size_t k = 0; k <= globals.size(); ++k) {
         bool sstHere = needSst && (k == sstAt || (sstAt == SIZE_MAX && k + 1 == globals.size()));
-        if (sstHere) writeSst(out, strings, sst, total);
+        if (sstHere) writeSst(sb, strings, sst, total);
         if (k == globals.size()) break;
         const Record& r = globals[k];
         if (r.id == rec::BOUNDSHEET) {
-            boundAt.push_back(out.size() + 4);
+            boundAt.push_back(sb.pos() + 4);
         } else if (r.id == rec::RECALCID && modified && r.data.size() >= 8) {
             Record c = r;
             wr32(c.data, 4, 0);
@@ -573,8 +575,9 @@ CompoundFile Workbook::Impl::saved() const {
     static const std::string kEmptyResult("\x03\x00\x00\x00\x00\x00\xFF\xFF", 8);
     static const std::string kNoRowRecord("\0\0\0\0\0\0\xFF\0\0\0\0\0\0\x01\x0F\0", 16);
     for (std::size_t k = 0; k < subs.size(); ++k) {
+        sb.spill();
         const Sheet& s = subs[k];
-        subAt[k] = out.size();
+        subAt[k] = sb.pos();
         if (!s.worksheet) {
             for (const auto& r : s.raw) appendRecord(out, r);
             continue;
@@ -604,6 +607,7 @@ CompoundFile Workbook::Impl::saved() const {
         }
         // The cell table, in blocks of 32 rows: ROW records, then cells.
         for (int block = 0; block < nRows; block += 32) {
+            sb.spill();
             const int end = std::min(nRows, block + 32);
             for (int r = block; r < end; ++r) {
                 const RowData& row = s.rows[r];
@@ -660,12 +664,63 @@ CompoundFile Workbook::Impl::saved() const {
         for (const auto& r : s.suffix) appendRecord(out, r);
     }
     for (std::size_t b = 0; b < boundAt.size() && b < boundSub.size(); ++b)
-        if (boundSub[b] >= 0) wr32(out, boundAt[b], static_cast<std::uint32_t>(subAt[boundSub[b]]));
+        if (boundSub[b] >= 0) {
+            std::string at;
+            put32(at, static_cast<std::uint32_t>(subAt[boundSub[b]]));
+            sb.patch(boundAt[b], at);
+        }
+    sb.finish();
+}
 
+CompoundFile Workbook::Impl::saved() const {
+    StreamBuf sb(nullptr);
+    writeStream(sb);
     CompoundFile f = file;  // the other streams are small next to Workbook
     CfbEntry* wb = f.root().child(streamName);
-    wb->data = std::move(out);
+    wb->data = std::move(sb.out);
     return f;
+}
+
+std::size_t Workbook::Impl::streamSizeAtLeast() const {
+    std::size_t n = 0;
+    for (const Record& r : globals) n += r.totalSize();
+    for (const Sheet& s : subs) {
+        for (const Record& r : s.raw) n += r.totalSize();
+        for (const Record& r : s.prefix)
+            if (r.id != rec::DIMENSIONS) n += r.totalSize();
+        for (const Record& r : s.suffix) n += r.totalSize();
+        for (const RowData& row : s.rows) n += 10 * row.cells.size();  // a cell record has 10 bytes or more
+    }
+    return n;
+}
+
+void StreamBuf::spill() {
+    if (!sink_ || out.size() < kSpill) return;
+    sink_->write(out);
+    base_ += out.size();
+    out.clear();
+}
+
+void StreamBuf::finish() {
+    if (!sink_ || out.empty()) return;
+    sink_->write(out);
+    base_ += out.size();
+    out.clear();
+}
+
+void StreamBuf::patch(std::size_t at, std::string_view bytes) {
+    if (at >= base_) {
+        std::memcpy(out.data() + (at - base_), bytes.data(), bytes.size());
+        return;
+    }
+    if (at + bytes.size() <= base_) {
+        sink_->patch(at, bytes);
+        return;
+    }
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        if (at + k >= base_) out[at + k - base_] = bytes[k];
+        else sink_->patch(at + k, bytes.substr(k, 1));
+    }
 }
 
 std::string Workbook::Impl::save() const { return saved().serialize(); }
@@ -744,12 +799,31 @@ Workbook Workbook::open(const std::filesystem::path& file) {
 std::string Workbook::save() const { return impl_->save(); }
 
 void Workbook::saveAs(const std::filesystem::path& file, bool overwrite) const {
-    CompoundFile bytes = impl_->saved();
+    const Impl& m = *impl_;
+    const CfbEntry* stream = m.file.root().child(m.streamName);
+    // A long stream goes to the file as it is made, a short one (whose
+    // place is known only once it is made) through memory.
+    const bool straight = stream && !stream->storage && m.streamSizeAtLeast() >= 4096;
+    std::optional<CompoundFile> bytes;
+    if (!straight) bytes = m.saved();
     std::error_code ec;
     if (!overwrite && std::filesystem::exists(file, ec))
         throw XlsError("Fisierul " + file.string() + " exista deja.");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    bytes.write(out);
+    try {
+        if (straight) {
+            m.file.write(out, *stream, [&m](StreamSink& sink) {
+                StreamBuf sb(&sink);
+                m.writeStream(sb);
+            });
+        } else {
+            bytes->write(out);
+        }
+    } catch (...) {
+        out.close();
+        std::filesystem::remove(file, ec);
+        throw;
+    }
     out.close();
     if (!out) throw XlsError("Fisierul " + file.string() + " nu poate fi scris.");
 }

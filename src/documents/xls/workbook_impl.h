@@ -218,6 +218,26 @@ struct Sheet {
     }
 };
 
+// The Workbook stream being made: kept whole in out, or, with a sink,
+// handed on to it whenever out has grown long enough.
+class StreamBuf {
+public:
+    static constexpr std::size_t kSpill = std::size_t{1} << 20;
+    explicit StreamBuf(StreamSink* sink) : sink_(sink) {}
+    std::string out;  // the bytes not handed on yet
+    bool streaming() const { return sink_ != nullptr; }
+    std::size_t pos() const { return base_ + out.size(); }  // stream offset of the next byte
+    // Hands out on when it has grown past kSpill (never without a sink).
+    void spill();
+    void finish();
+    // Overwrites bytes at a stream offset, handed on or not.
+    void patch(std::size_t at, std::string_view bytes);
+
+private:
+    StreamSink* sink_;
+    std::size_t base_ = 0;  // stream offset of out[0]
+};
+
 struct XtiEntry {
     std::uint16_t supbook = 0;
     int first = 0, last = 0;
@@ -263,8 +283,11 @@ struct Workbook::Impl {
 
     void load(std::string_view bytes);
     std::string save() const;
-    // The file with the Workbook stream made by save: the other streams as read.
+    // The file with the Workbook stream made by writeStream: the other streams as read.
     CompoundFile saved() const;
+    void writeStream(StreamBuf& sb) const;
+    // A lower bound of the size of the stream writeStream makes.
+    std::size_t streamSizeAtLeast() const;
 
     // Row operations (workbook_rows.cpp).
     // extendFrom: a conditional format or validation range that starts at
@@ -284,8 +307,8 @@ struct Workbook::Impl {
 // Adds the strings of an SST record to out.
 void readSst(const Record& r, StringTable& out);
 // Appends to out the SST and EXTSST records for the given strings of
-// table, counting `total` references; they begin at that offset of out.
-void writeSst(std::string& out, const StringTable& table, const std::vector<std::uint32_t>& strings,
+// table, counting `total` references.
+void writeSst(StreamBuf& out, const StringTable& table, const std::vector<std::uint32_t>& strings,
               std::uint32_t total);
 
 std::u16string utf8To16(std::string_view s);
