@@ -450,9 +450,10 @@ void Workbook::Impl::copyRow(int b, int row, int count, bool* overflow) {
     const std::size_t width = snap.cells.size();
     if (count > 1 && width > 0) {
         const std::size_t n = width * static_cast<std::size_t>(count);
-        block = static_cast<Cell*>(::operator new(n * sizeof(Cell)));
-        s.blocks.emplace_back(block, [](Cell* p) { ::operator delete(p); });
-        prefault(block, n * sizeof(Cell));
+        const std::size_t bytes = n * sizeof(Cell);
+        std::shared_ptr<Cell> held(static_cast<Cell*>(allocateLarge(bytes)), [bytes](Cell* p) { freeLarge(p, bytes); });
+        block = held.get();
+        s.blocks.push_back(std::move(held));
     }
     for (int i = 0; i < count; ++i) {
         RowData& nr = s.rows[static_cast<std::size_t>(row + i)];
