@@ -768,6 +768,9 @@ void Workbook::Impl::releaseCell(Sheet& s, int row, int col) {
 
 Cell& Workbook::Impl::cellFor(Sheet& s, int row, int col) {
     if (row < 0 || row > kMaxRow || col < 0 || col > 255) throw XlsError("Celula ceruta este in afara foii.");
+    if (RowData* have = s.row(row)) {
+        if (Cell* c = have->find(col); c && c->kind != Kind::Formula) return *c;
+    }
     releaseCell(s, row, col);
     RowData& rd = s.rowAt(row);
     bool made = false;

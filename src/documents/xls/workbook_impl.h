@@ -160,6 +160,12 @@ struct RowData {
     int firstCol() const { return cells.front().col; }
     int lastCol() const { return cells.back().col; }
     Cell* find(int col) {
+        // Rows of a report have a cell in every column from the first:
+        // the cell is then where its column says.
+        if (!cells.empty()) {
+            const std::size_t k = static_cast<std::size_t>(col - cells.front().col);
+            if (k < cells.size() && cells.begin()[k].col == col) return cells.begin() + k;
+        }
         auto it = lowerBound(col);
         return it != cells.end() && it->col == col ? &*it : nullptr;
     }
