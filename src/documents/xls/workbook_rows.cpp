@@ -381,6 +381,15 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
     const auto at = static_cast<std::size_t>(op.at);
     if (at < s.rows.size()) {
         if (op.kind == RowOp::Insert) {
+            const std::size_t need = s.rows.size() + static_cast<std::size_t>(op.count);
+            if (need > s.rows.capacity()) {
+                // Room made at once, its pages too: a long report inserts its rows in one go.
+                std::vector<RowData> grown;
+                grown.reserve(need);
+                prefault(grown.data(), need * sizeof(RowData));
+                for (RowData& r : s.rows) grown.push_back(std::move(r));
+                s.rows = std::move(grown);
+            }
             s.rows.insert(s.rows.begin() + op.at, static_cast<std::size_t>(op.count), RowData{});
             if (s.rows.size() > std::size_t{kMaxRow} + 1) {
                 for (std::size_t r = kMaxRow + 1; r < s.rows.size(); ++r)
