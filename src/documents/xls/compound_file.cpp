@@ -201,9 +201,13 @@ public:
         flat_[0].child = addTree(root);
     }
 
-    // Hands the file to sink(std::string_view) piece by piece, in order.
-    template <class Sink>
-    void run(Sink&& sink) {
+    // Hands the file to out piece by piece, in order (out.write), then
+    // puts the header in its first 512 bytes (out.patch). The stream
+    // `made`, when given, takes its bytes from make as they are made; it
+    // must come out at least 4096 bytes long (a stream of the FAT).
+    template <class Out>
+    void run(Out& out, const CfbEntry* made = nullptr, const StreamMaker* make = nullptr) {
+        static const char kZeros[512] = {};
         // Small streams into the mini stream.
         std::string mini;
         std::vector<std::uint32_t> miniFat;
@@ -211,6 +215,10 @@ public:
         for (std::size_t i = 1; i < flat_.size(); ++i) {
             const CfbEntry* e = flat_[i].e;
             if (e->storage) continue;
+            if (e == made) {
+                big.push_back(i);
+                continue;
+            }
             flat_[i].size = static_cast<std::uint32_t>(e->data.size());
             if (e->data.empty()) continue;
             if (e->data.size() < 4096) {
@@ -225,29 +233,58 @@ public:
                 big.push_back(i);
             }
         }
-        // Sector plan: big streams, mini stream, MiniFAT, directory, then FAT and DIFAT.
-        std::vector<const std::string*> blobs;  // each becomes one chain
-        std::vector<std::uint32_t*> starts;
+        // Sectors in this order: big streams, mini stream, MiniFAT, directory, then FAT and DIFAT.
+        std::vector<std::uint32_t> fat;
+        auto pad = [&](std::size_t size) {
+            if (size % 512) out.write(std::string_view(kZeros, 512 - size % 512));
+        };
+        // A chain of consecutive sectors after the last one.
+        auto place = [&](std::size_t size) {
+            std::uint32_t first = static_cast<std::uint32_t>(fat.size());
+            std::size_t n = (size + 511) / 512;
+            for (std::size_t k = 0; k < n; ++k) fat.push_back(k + 1 < n ? first + static_cast<std::uint32_t>(k) + 1 : kEnd);
+            return n ? first : kEnd;
+        };
+        auto blob = [&](std::string_view b) {
+            std::uint32_t start = place(b.size());
+            out.write(b);
+            pad(b.size());
+            return start;
+        };
+        out.write(std::string_view(kZeros, 512));  // the header, written last
         for (std::size_t i : big) {
-            blobs.push_back(&flat_[i].e->data);
-            starts.push_back(&flat_[i].start);
+            if (flat_[i].e != made) {
+                flat_[i].start = blob(flat_[i].e->data);
+                continue;
+            }
+            // Consecutive sectors from here: stream offset p is at file offset base + p.
+            const std::size_t base = (fat.size() + 1) * 512;
+            struct Made : StreamSink {
+                Out& out;
+                std::size_t base, size = 0;
+                Made(Out& o, std::size_t b) : out(o), base(b) {}
+                void write(std::string_view piece) override {
+                    out.write(piece);
+                    size += piece.size();
+                }
+                void patch(std::size_t at, std::string_view bytes) override { out.patch(base + at, bytes); }
+            } sink(out, base);
+            (*make)(sink);
+            if (sink.size < 4096 || sink.size > 0xFFFFFFFFu) throw XlsError("Registrul Excel nu a putut fi scris.");
+            flat_[i].size = static_cast<std::uint32_t>(sink.size);
+            flat_[i].start = place(sink.size);
+            pad(sink.size);
         }
-        std::uint32_t miniStart = kEnd, miniFatStart = kEnd, dirStart = kEnd;
-        if (!mini.empty()) {
-            blobs.push_back(&mini);
-            starts.push_back(&miniStart);
-        }
+        std::uint32_t miniStart = kEnd, miniFatStart = kEnd;
+        if (!mini.empty()) miniStart = blob(mini);
         std::string mf;
         for (auto v : miniFat) put32(mf, v);
-        if (!mf.empty()) {
-            blobs.push_back(&mf);
-            starts.push_back(&miniFatStart);
-        }
-        std::size_t dataSectors = 0;
-        for (auto* b : blobs) dataSectors += (b->size() + 511) / 512;
-        std::size_t dirSectors = (flat_.size() * 128 + 511) / 512;
-        dataSectors += dirSectors;
+        if (!mf.empty()) miniFatStart = blob(mf);
+        flat_[0].start = miniStart;
+        flat_[0].size = static_cast<std::uint32_t>(mini.size());
+        std::uint32_t dirStart = blob(directory());
         // FAT sectors needed for data + FAT + DIFAT sectors.
+        const std::size_t dataSectors = fat.size();
         std::size_t nFat = 1, nDif = 0;
         for (;;) {
             std::size_t total = dataSectors + nFat + nDif;
@@ -257,25 +294,23 @@ public:
             nFat = needFat;
             nDif = needDif;
         }
-        std::vector<std::uint32_t> fat(nFat * 128, kFree);
-        std::uint32_t next = 0;
-        // Chains of consecutive sectors, one after the other.
-        auto place = [&](std::size_t size) {
-            std::uint32_t first = next;
-            std::size_t n = (size + 511) / 512;
-            for (std::size_t k = 0; k < n; ++k) fat[first + k] = (k + 1 < n) ? first + static_cast<std::uint32_t>(k) + 1 : kEnd;
-            next += static_cast<std::uint32_t>(n);
-            return n ? first : kEnd;
-        };
-        for (std::size_t k = 0; k < blobs.size(); ++k) *starts[k] = place(blobs[k]->size());
-        flat_[0].start = miniStart;
-        flat_[0].size = static_cast<std::uint32_t>(mini.size());
-        std::string dir = directory();
-        dirStart = place(dir.size());
-        std::uint32_t fatFirst = next;
-        for (std::size_t k = 0; k < nFat; ++k) fat[next++] = kFatSect;
-        std::uint32_t difFirst = nDif ? next : kEnd;
-        for (std::size_t k = 0; k < nDif; ++k) fat[next++] = kDifSect;
+        std::uint32_t fatFirst = static_cast<std::uint32_t>(fat.size());
+        for (std::size_t k = 0; k < nFat; ++k) fat.push_back(kFatSect);
+        std::uint32_t difFirst = nDif ? static_cast<std::uint32_t>(fat.size()) : kEnd;
+        for (std::size_t k = 0; k < nDif; ++k) fat.push_back(kDifSect);
+        fat.resize(nFat * 128, kFree);
+
+        std::string tail;
+        tail.reserve((fat.size() + nDif * 128) * 4);
+        for (auto v : fat) put32(tail, v);
+        for (std::size_t k = 0; k < nDif; ++k) {
+            for (std::size_t j = 0; j < 127; ++j) {
+                std::size_t idx = 109 + k * 127 + j;
+                put32(tail, idx < nFat ? fatFirst + static_cast<std::uint32_t>(idx) : kFree);
+            }
+            put32(tail, k + 1 < nDif ? difFirst + static_cast<std::uint32_t>(k) + 1 : kEnd);
+        }
+        out.write(tail);
 
         std::string h(kSignature, 8);
         h.append(16, '\0');
@@ -295,25 +330,7 @@ public:
         put32(h, difFirst);
         put32(h, static_cast<std::uint32_t>(nDif));
         for (std::size_t k = 0; k < 109; ++k) put32(h, k < nFat ? fatFirst + static_cast<std::uint32_t>(k) : kFree);
-        sink(std::string_view(h));
-        static const char kZeros[512] = {};
-        auto emit = [&](std::string_view b) {
-            sink(b);
-            if (b.size() % 512) sink(std::string_view(kZeros, 512 - b.size() % 512));
-        };
-        for (const std::string* b : blobs) emit(*b);
-        emit(dir);
-        std::string tail;
-        tail.reserve((fat.size() + nDif * 128) * 4);
-        for (auto v : fat) put32(tail, v);
-        for (std::size_t k = 0; k < nDif; ++k) {
-            for (std::size_t j = 0; j < 127; ++j) {
-                std::size_t idx = 109 + k * 127 + j;
-                put32(tail, idx < nFat ? fatFirst + static_cast<std::uint32_t>(idx) : kFree);
-            }
-            put32(tail, k + 1 < nDif ? difFirst + static_cast<std::uint32_t>(k) + 1 : kEnd);
-        }
-        sink(std::string_view(tail));
+        out.patch(0, h);
     }
 
     std::size_t sizeHint() const {
@@ -410,16 +427,50 @@ CompoundFile CompoundFile::parse(std::string_view bytes) {
     return f;
 }
 
+namespace {
+
+// The file into a string.
+struct StringOut {
+    std::string& s;
+    void write(std::string_view piece) { s.append(piece); }
+    void patch(std::size_t at, std::string_view bytes) { s.replace(at, bytes.size(), bytes); }
+};
+
+// The file into a stream that can go back.
+struct StreamOut {
+    std::ostream& s;
+    std::size_t end = 0;
+    void write(std::string_view piece) {
+        s.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        end += piece.size();
+    }
+    void patch(std::size_t at, std::string_view bytes) {
+        if (at + bytes.size() > end) throw XlsError("Registrul Excel nu a putut fi scris.");
+        s.seekp(static_cast<std::streamoff>(at));
+        s.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        s.seekp(static_cast<std::streamoff>(end));
+    }
+};
+
+}  // namespace
+
 std::string CompoundFile::serialize() const {
     Writer w(root_);
     std::string out;
     out.reserve(w.sizeHint());
-    w.run([&out](std::string_view piece) { out.append(piece); });
+    StringOut o{out};
+    w.run(o);
     return out;
 }
 
 void CompoundFile::write(std::ostream& out) const {
-    Writer(root_).run([&out](std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+    StreamOut o{out};
+    Writer(root_).run(o);
+}
+
+void CompoundFile::write(std::ostream& out, const CfbEntry& made, const StreamMaker& make) const {
+    StreamOut o{out};
+    Writer(root_).run(o, &made, &make);
 }
 
 }  // namespace qor::xls

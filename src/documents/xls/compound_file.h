@@ -6,6 +6,7 @@
 // touch come back unchanged.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -27,6 +28,16 @@ struct CfbEntry {
     const CfbEntry* child(std::u16string_view name) const;
 };
 
+// Where a stream made while its file is written goes: its bytes in order,
+// and corrections of bytes already given (at offsets in the stream).
+class StreamSink {
+public:
+    virtual ~StreamSink() = default;
+    virtual void write(std::string_view piece) = 0;
+    virtual void patch(std::size_t at, std::string_view bytes) = 0;
+};
+using StreamMaker = std::function<void(StreamSink&)>;
+
 class CompoundFile {
 public:
     // Parses a whole file. Throws XlsError on anything that is not a sound
@@ -40,8 +51,14 @@ public:
 
     // The whole file as bytes.
     std::string serialize() const;
-    // The same bytes, written to out as they are made.
+    // The same bytes, written to out as they are made; out must be able to
+    // seek back (the header is written last).
     void write(std::ostream& out) const;
+    // The same with the bytes of stream `made` (an entry of this file,
+    // whose data is not used) from make, written straight to out as make
+    // hands them on. make must give at least 4096 bytes (a small stream
+    // would have its place in the mini stream, known only at the end).
+    void write(std::ostream& out, const CfbEntry& made, const StreamMaker& make) const;
 
 private:
     CfbEntry root_;

@@ -10,4 +10,9 @@ namespace qor::xls {
 // Makes the pages of [p, p + n) present and writable, if the system can.
 void prefault(void* p, std::size_t n);
 
+// n bytes, prefaulted, aligned for huge pages when that long; given back
+// with freeLarge(p, n).
+void* allocateLarge(std::size_t n);
+void freeLarge(void* p, std::size_t n);
+
 }  // namespace qor::xls

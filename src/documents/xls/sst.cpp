@@ -75,35 +75,38 @@ private:
 
 }  // namespace
 
-std::vector<XString> readSst(const Record& r) {
+void readSst(const Record& r, StringTable& out) {
     Frags f(r);
     f.u32();
     std::uint32_t unique = f.u32();
-    std::vector<XString> out;
-    out.reserve(std::min<std::uint32_t>(unique, 1u << 20));
+    std::u16string text;
+    std::string runs, phonetic;
     for (std::uint32_t k = 0; k < unique && !f.atEnd(); ++k) {
-        XString x;
+        text.clear();
+        runs.clear();
+        phonetic.clear();
         std::uint16_t cch = f.u16();
         std::uint8_t fl = f.byte();
-        std::uint16_t runs = (fl & 0x08) ? f.u16() : 0;
+        std::uint16_t nRuns = (fl & 0x08) ? f.u16() : 0;
         std::uint32_t phon = (fl & 0x04) ? f.u32() : 0;
-        f.chars(x.text, cch, (fl & 1) != 0);
-        f.raw(x.runs, std::size_t{runs} * 4);
+        f.chars(text, cch, (fl & 1) != 0);
+        f.raw(runs, std::size_t{nRuns} * 4);
         if (phon > (1u << 24)) throw XlsError("Tabela de texte (SST) deteriorata.");
-        f.raw(x.phonetic, phon);
-        out.push_back(std::move(x));
+        f.raw(phonetic, phon);
+        out.addLoaded(text, runs, phonetic);
     }
-    return out;
 }
 
-std::string writeSst(const std::vector<const XString*>& strings, std::uint32_t total, std::size_t streamPos) {
-    std::string out;        // finished records
+void writeSst(StreamBuf& sb, const StringTable& table, const std::vector<std::uint32_t>& strings,
+              std::uint32_t total) {
     std::string cur;        // data of the record being filled
+    cur.reserve(kMaxRecordData);
     std::uint16_t curId = rec::SST;
     auto flush = [&] {
-        appendRecord(out, curId, cur);
+        appendRecord(sb.out, curId, cur);
         cur.clear();
         curId = rec::CONTINUE;
+        sb.spill();
     };
     put32(cur, total);
     put32(cur, static_cast<std::uint32_t>(strings.size()));
@@ -111,51 +114,49 @@ std::string writeSst(const std::vector<const XString*>& strings, std::uint32_t t
     std::string ext;
     put16(ext, static_cast<std::uint16_t>(bucket));
     for (std::size_t k = 0; k < strings.size(); ++k) {
-        const XString& x = *strings[k];
-        bool wide = false;
-        for (char16_t c : x.text) wide = wide || c > 0xFF;
-        std::size_t unit = wide ? 2 : 1;
-        std::size_t head = 3 + (x.runs.empty() ? 0 : 2) + (x.phonetic.empty() ? 0 : 4);
-        if (cur.size() + head + (x.text.empty() ? 0 : unit) > kMaxRecordData) flush();
+        const StringTable::Text text = table.text(strings[k]);
+        const std::string_view runs = table.runs(strings[k]), phonetic = table.phonetic(strings[k]);
+        const bool wide = text.wide;
+        const std::size_t unit = wide ? 2 : 1, chars = text.chars();
+        std::size_t head = 3 + (runs.empty() ? 0 : 2) + (phonetic.empty() ? 0 : 4);
+        if (cur.size() + head + (chars == 0 ? 0 : unit) > kMaxRecordData) flush();
         if (k % bucket == 0) {
-            put32(ext, static_cast<std::uint32_t>(streamPos + out.size() + 4 + cur.size()));
+            put32(ext, static_cast<std::uint32_t>(sb.pos() + 4 + cur.size()));
             put16(ext, static_cast<std::uint16_t>(4 + cur.size()));
             put16(ext, 0);
         }
-        put16(cur, static_cast<std::uint16_t>(x.text.size()));
-        put8(cur, static_cast<std::uint8_t>((wide ? 1 : 0) | (x.runs.empty() ? 0 : 8) | (x.phonetic.empty() ? 0 : 4)));
-        if (!x.runs.empty()) put16(cur, static_cast<std::uint16_t>(x.runs.size() / 4));
-        if (!x.phonetic.empty()) put32(cur, static_cast<std::uint32_t>(x.phonetic.size()));
+        put16(cur, static_cast<std::uint16_t>(chars));
+        put8(cur, static_cast<std::uint8_t>((wide ? 1 : 0) | (runs.empty() ? 0 : 8) | (phonetic.empty() ? 0 : 4)));
+        if (!runs.empty()) put16(cur, static_cast<std::uint16_t>(runs.size() / 4));
+        if (!phonetic.empty()) put32(cur, static_cast<std::uint32_t>(phonetic.size()));
+        // The characters, split between records at a character boundary;
+        // a continued text starts its record with its flags byte again.
         std::size_t i = 0;
-        while (i < x.text.size()) {
+        while (i < chars) {
             std::size_t room = (kMaxRecordData - cur.size()) / unit;
             if (room == 0) {
                 flush();
                 put8(cur, wide ? 1 : 0);
                 continue;
             }
-            std::size_t n = std::min(room, x.text.size() - i);
-            for (std::size_t j = 0; j < n; ++j) {
-                if (wide) put16(cur, x.text[i + j]);
-                else put8(cur, static_cast<std::uint8_t>(x.text[i + j]));
-            }
+            std::size_t n = std::min(room, chars - i);
+            cur.append(text.bytes.substr(i * unit, n * unit));
             i += n;
         }
-        for (std::size_t r = 0; r + 4 <= x.runs.size(); r += 4) {
+        for (std::size_t r = 0; r + 4 <= runs.size(); r += 4) {
             if (cur.size() + 4 > kMaxRecordData) flush();
-            cur.append(x.runs, r, 4);
+            cur.append(runs.substr(r, 4));
         }
         std::size_t p = 0;
-        while (p < x.phonetic.size()) {
+        while (p < phonetic.size()) {
             if (cur.size() >= kMaxRecordData) flush();
-            std::size_t n = std::min(kMaxRecordData - cur.size(), x.phonetic.size() - p);
-            cur.append(x.phonetic, p, n);
+            std::size_t n = std::min(kMaxRecordData - cur.size(), phonetic.size() - p);
+            cur.append(phonetic.substr(p, n));
             p += n;
         }
     }
     flush();
-    appendRecord(out, rec::EXTSST, ext);
-    return out;
+    appendRecord(sb.out, rec::EXTSST, ext);
 }
 
 }  // namespace qor::xls

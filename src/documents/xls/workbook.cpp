@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "documents/xls/bytes.h"
 #include "documents/xls/prefault.h"
@@ -188,50 +189,6 @@ FormulaContext Workbook::Impl::context(int bound) const {
     return c;
 }
 
-std::int64_t PlainStrings::find(std::u16string_view t, std::size_t h) const {
-    if (slots_.empty()) return -1;
-    std::size_t mask = slots_.size() - 1;
-    auto h32 = static_cast<std::uint32_t>(h);
-    for (std::size_t i = h32 & mask;; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (!s.idx1) return -1;
-        if (s.hash != h32) continue;
-        const char16_t* p = texts_.data() + s.at;
-        std::size_t len = p[0] | (std::size_t{p[1]} << 16);
-        if (len == t.size() && std::u16string_view(p + 2, len) == t) return s.idx1 - 1;
-    }
-}
-
-void PlainStrings::add(std::uint32_t idx, std::u16string_view t, std::size_t h) {
-    auto place = [this](Slot v) {
-        std::size_t mask = slots_.size() - 1;
-        std::size_t i = v.hash & mask;
-        while (slots_[i].idx1) i = (i + 1) & mask;
-        slots_[i] = v;
-    };
-    if ((used_ + 1) * 2 > slots_.size()) {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(256, old.size() * 2), Slot{});
-        for (const Slot& v : old)
-            if (v.idx1) place(v);
-    }
-    place({idx + 1, static_cast<std::uint32_t>(h), texts_.size()});
-    texts_.push_back(static_cast<char16_t>(t.size() & 0xFFFF));
-    texts_.push_back(static_cast<char16_t>((t.size() >> 16) & 0xFFFF));
-    texts_.append(t);
-    ++used_;
-}
-
-std::uint32_t Workbook::Impl::addString(std::u16string_view text) {
-    std::size_t h = PlainStrings::hashOf(text);
-    std::int64_t found = plain.find(text, h);
-    if (found >= 0) return static_cast<std::uint32_t>(found);
-    auto idx = static_cast<std::uint32_t>(strings.size());
-    strings.push_back(XString{std::u16string(text), {}, {}});
-    plain.add(idx, text, h);
-    return idx;
-}
-
 std::uint32_t Workbook::Impl::addFormula(Formula f) {
     if (formulas.size() >= 0xFFFFFFFFu) throw XlsError("Registrul are prea multe formule.");
     formulas.push_back(std::move(f));
@@ -261,7 +218,8 @@ void Workbook::Impl::load(std::string_view bytes) {
         if (r.id == rec::FILEPASS)
             throw XlsError("Registrul Excel este protejat cu parola (criptat) si nu poate fi folosit.");
         if (r.id == rec::SST) {
-            strings = readSst(r);
+            strings = StringTable();
+            readSst(r, strings);
             sstAt = globals.size();
             continue;
         }
@@ -293,12 +251,7 @@ void Workbook::Impl::load(std::string_view bytes) {
             break;
         }
     }
-    for (std::size_t k = 0; k < strings.size(); ++k) {
-        const XString& x = strings[k];
-        if (!x.runs.empty() || !x.phonetic.empty()) continue;
-        std::size_t h = PlainStrings::hashOf(x.text);
-        if (plain.find(x.text, h) < 0) plain.add(static_cast<std::uint32_t>(k), x.text, h);
-    }
+    strings.indexLoaded();
     // Substreams.
     while (i < all.size()) {
         if (all[i].id != rec::BOF) {
@@ -451,7 +404,7 @@ void Workbook::Impl::load(std::string_view bytes) {
                     if (fl & 1) { t.push_back(rd16(full, off)); off += 2; }
                     else t.push_back(rd8(full, off++));
                 }
-                c.str = addString(std::move(t));
+                c.str = strings.intern(t);
                 put(row, col, c);
                 break;
             }
@@ -560,11 +513,12 @@ void putCell(std::string& out, std::uint16_t id, std::size_t size, int row, cons
 
 }  // namespace
 
-CompoundFile Workbook::Impl::saved() const {
+void Workbook::Impl::writeStream(StreamBuf& sb) const {
+    std::string& out = sb.out;
     // Strings in use, in sheet order. Strings added after loading are
     // run-less and unique; those read from the file may repeat one another.
     std::vector<std::int64_t> sstIndex(strings.size(), -1);
-    std::vector<const XString*> sst;
+    std::vector<std::uint32_t> sst;
     std::unordered_map<std::string, std::uint32_t> seen;
     std::uint32_t total = 0;
     std::size_t cells = 0;
@@ -575,38 +529,40 @@ CompoundFile Workbook::Impl::saved() const {
                 if (cell.kind != Kind::Text) continue;
                 ++total;
                 if (sstIndex[cell.str] >= 0) continue;
-                const XString& x = strings[cell.str];
                 if (cell.str >= loadedStrings) {
                     sstIndex[cell.str] = static_cast<std::int64_t>(sst.size());
-                    sst.push_back(&x);
+                    sst.push_back(cell.str);
                     continue;
                 }
+                const StringTable::Text text = strings.text(cell.str);
+                const std::string_view runs = strings.runs(cell.str);
                 std::string key;
-                put32(key, static_cast<std::uint32_t>(x.text.size()));
-                key.append(reinterpret_cast<const char*>(x.text.data()), x.text.size() * 2);
-                put32(key, static_cast<std::uint32_t>(x.runs.size()));
-                key += x.runs;
-                key += x.phonetic;
+                put8(key, text.wide ? 1 : 0);
+                put32(key, static_cast<std::uint32_t>(text.bytes.size()));
+                key += text.bytes;
+                put32(key, static_cast<std::uint32_t>(runs.size()));
+                key += runs;
+                key += strings.phonetic(cell.str);
                 auto [it, fresh] = seen.emplace(std::move(key), static_cast<std::uint32_t>(sst.size()));
-                if (fresh) sst.push_back(&x);
+                if (fresh) sst.push_back(cell.str);
                 sstIndex[cell.str] = it->second;
             }
         }
 
-    std::string out;
     std::size_t sstBytes = 0;
-    for (const XString* x : sst) sstBytes += 3 + 2 * x->text.size() + x->runs.size() + x->phonetic.size();
-    out.reserve(cells * 18 + sstBytes + sstBytes / 1024 + 65536);
+    for (std::uint32_t x : sst) sstBytes += 3 + strings.text(x).bytes.size() + strings.runs(x).size() + strings.phonetic(x).size();
+    const std::size_t whole = cells * 18 + sstBytes + sstBytes / 1024 + 65536;
+    out.reserve(sb.streaming() ? std::min(whole, StreamBuf::kSpill + 65536) : whole);
     prefault(out.data(), out.capacity());
     std::vector<std::size_t> boundAt;
     bool needSst = sstAt != SIZE_MAX || !sst.empty();
     for (std::size_t k = 0; k <= globals.size(); ++k) {
         bool sstHere = needSst && (k == sstAt || (sstAt == SIZE_MAX && k + 1 == globals.size()));
-        if (sstHere) out += writeSst(sst, total, out.size());
+        if (sstHere) writeSst(sb, strings, sst, total);
         if (k == globals.size()) break;
         const Record& r = globals[k];
         if (r.id == rec::BOUNDSHEET) {
-            boundAt.push_back(out.size() + 4);
+            boundAt.push_back(sb.pos() + 4);
         } else if (r.id == rec::RECALCID && modified && r.data.size() >= 8) {
             Record c = r;
             wr32(c.data, 4, 0);
@@ -619,8 +575,9 @@ CompoundFile Workbook::Impl::saved() const {
     static const std::string kEmptyResult("\x03\x00\x00\x00\x00\x00\xFF\xFF", 8);
     static const std::string kNoRowRecord("\0\0\0\0\0\0\xFF\0\0\0\0\0\0\x01\x0F\0", 16);
     for (std::size_t k = 0; k < subs.size(); ++k) {
+        sb.spill();
         const Sheet& s = subs[k];
-        subAt[k] = out.size();
+        subAt[k] = sb.pos();
         if (!s.worksheet) {
             for (const auto& r : s.raw) appendRecord(out, r);
             continue;
@@ -650,6 +607,7 @@ CompoundFile Workbook::Impl::saved() const {
         }
         // The cell table, in blocks of 32 rows: ROW records, then cells.
         for (int block = 0; block < nRows; block += 32) {
+            sb.spill();
             const int end = std::min(nRows, block + 32);
             for (int r = block; r < end; ++r) {
                 const RowData& row = s.rows[r];
@@ -706,12 +664,63 @@ CompoundFile Workbook::Impl::saved() const {
         for (const auto& r : s.suffix) appendRecord(out, r);
     }
     for (std::size_t b = 0; b < boundAt.size() && b < boundSub.size(); ++b)
-        if (boundSub[b] >= 0) wr32(out, boundAt[b], static_cast<std::uint32_t>(subAt[boundSub[b]]));
+        if (boundSub[b] >= 0) {
+            std::string at;
+            put32(at, static_cast<std::uint32_t>(subAt[boundSub[b]]));
+            sb.patch(boundAt[b], at);
+        }
+    sb.finish();
+}
 
+CompoundFile Workbook::Impl::saved() const {
+    StreamBuf sb(nullptr);
+    writeStream(sb);
     CompoundFile f = file;  // the other streams are small next to Workbook
     CfbEntry* wb = f.root().child(streamName);
-    wb->data = std::move(out);
+    wb->data = std::move(sb.out);
     return f;
+}
+
+std::size_t Workbook::Impl::streamSizeAtLeast() const {
+    std::size_t n = 0;
+    for (const Record& r : globals) n += r.totalSize();
+    for (const Sheet& s : subs) {
+        for (const Record& r : s.raw) n += r.totalSize();
+        for (const Record& r : s.prefix)
+            if (r.id != rec::DIMENSIONS) n += r.totalSize();
+        for (const Record& r : s.suffix) n += r.totalSize();
+        for (const RowData& row : s.rows) n += 10 * row.cells.size();  // a cell record has 10 bytes or more
+    }
+    return n;
+}
+
+void StreamBuf::spill() {
+    if (!sink_ || out.size() < kSpill) return;
+    sink_->write(out);
+    base_ += out.size();
+    out.clear();
+}
+
+void StreamBuf::finish() {
+    if (!sink_ || out.empty()) return;
+    sink_->write(out);
+    base_ += out.size();
+    out.clear();
+}
+
+void StreamBuf::patch(std::size_t at, std::string_view bytes) {
+    if (at >= base_) {
+        std::memcpy(out.data() + (at - base_), bytes.data(), bytes.size());
+        return;
+    }
+    if (at + bytes.size() <= base_) {
+        sink_->patch(at, bytes);
+        return;
+    }
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        if (at + k >= base_) out[at + k - base_] = bytes[k];
+        else sink_->patch(at + k, bytes.substr(k, 1));
+    }
 }
 
 std::string Workbook::Impl::save() const { return saved().serialize(); }
@@ -759,6 +768,9 @@ void Workbook::Impl::releaseCell(Sheet& s, int row, int col) {
 
 Cell& Workbook::Impl::cellFor(Sheet& s, int row, int col) {
     if (row < 0 || row > kMaxRow || col < 0 || col > 255) throw XlsError("Celula ceruta este in afara foii.");
+    if (RowData* have = s.row(row)) {
+        if (Cell* c = have->find(col); c && c->kind != Kind::Formula) return *c;
+    }
     releaseCell(s, row, col);
     RowData& rd = s.rowAt(row);
     bool made = false;
@@ -790,12 +802,31 @@ Workbook Workbook::open(const std::filesystem::path& file) {
 std::string Workbook::save() const { return impl_->save(); }
 
 void Workbook::saveAs(const std::filesystem::path& file, bool overwrite) const {
-    CompoundFile bytes = impl_->saved();
+    const Impl& m = *impl_;
+    const CfbEntry* stream = m.file.root().child(m.streamName);
+    // A long stream goes to the file as it is made, a short one (whose
+    // place is known only once it is made) through memory.
+    const bool straight = stream && !stream->storage && m.streamSizeAtLeast() >= 4096;
+    std::optional<CompoundFile> bytes;
+    if (!straight) bytes = m.saved();
     std::error_code ec;
     if (!overwrite && std::filesystem::exists(file, ec))
         throw XlsError("Fisierul " + file.string() + " exista deja.");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    bytes.write(out);
+    try {
+        if (straight) {
+            m.file.write(out, *stream, [&m](StreamSink& sink) {
+                StreamBuf sb(&sink);
+                m.writeStream(sb);
+            });
+        } else {
+            bytes->write(out);
+        }
+    } catch (...) {
+        out.close();
+        std::filesystem::remove(file, ec);
+        throw;
+    }
     out.close();
     if (!out) throw XlsError("Fisierul " + file.string() + " nu poate fi scris.");
 }
@@ -825,7 +856,7 @@ CellValue Workbook::cell(int sheet, int row, int col) const {
     switch (c.kind) {
     case Kind::Blank: break;
     case Kind::Number: v.type = CellType::Number; v.number = c.num; break;
-    case Kind::Text: v.type = CellType::Text; v.text = utf16To8(impl_->strings[c.str].text); break;
+    case Kind::Text: v.type = CellType::Text; v.text = impl_->strings.utf8(c.str); break;
     case Kind::BoolErr:
         v.type = c.isErr ? CellType::Error : CellType::Bool;
         v.boolean = c.val != 0;
@@ -905,9 +936,8 @@ std::vector<std::string> Workbook::formulaRefs(int sheet, int row, int col) cons
 
 void Workbook::setText(int sheet, int row, int col, std::string_view utf8) {
     Cell& c = impl_->cellFor(impl_->ws(sheet), row, col);
-    utf8To16(utf8, impl_->scratch);
     c.kind = Kind::Text;
-    c.str = impl_->addString(impl_->scratch);
+    c.str = impl_->strings.internUtf8(utf8);
     impl_->modified = true;
 }
 

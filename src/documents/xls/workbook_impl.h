@@ -2,27 +2,24 @@
 // Inside of Workbook, shared by its source files.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "documents/xls/compound_file.h"
 #include "documents/xls/records.h"
+#include "documents/xls/string_table.h"
 #include "documents/xls/workbook.h"
 
 namespace qor::xls {
-
-// One string of the shared string table, with its formatting runs and
-// phonetic block kept raw.
-struct XString {
-    std::u16string text;
-    std::string runs;      // 4 bytes a run
-    std::string phonetic;  // raw phonetic block
-};
 
 struct Formula {
     std::string value = std::string(8, '\0');  // cached result
@@ -50,18 +47,125 @@ struct Cell {
 };
 
 static_assert(sizeof(Cell) == 16, "a long sheet holds many cells");
+static_assert(std::is_trivially_copyable_v<Cell> && std::is_trivially_destructible_v<Cell>);
+
+// The cells of a row, sorted by column: in a buffer of their own, or in a
+// stretch of a block of the sheet (Sheet::blocks) that many rows made at
+// once share. A borrowed stretch is left for a buffer of its own at the
+// first insertion; a copy always has its own.
+class CellList {
+public:
+    using iterator = Cell*;
+    using const_iterator = const Cell*;
+
+    CellList() = default;
+    CellList(const CellList& o) { assign(o.begin(), o.end()); }
+    CellList(CellList&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_), owned_(o.owned_) { o.forget(); }
+    CellList& operator=(const CellList& o) {
+        if (this != &o) assign(o.begin(), o.end());
+        return *this;
+    }
+    CellList& operator=(CellList&& o) noexcept {
+        if (this != &o) {
+            release();
+            p_ = o.p_;
+            n_ = o.n_;
+            cap_ = o.cap_;
+            owned_ = o.owned_;
+            o.forget();
+        }
+        return *this;
+    }
+    ~CellList() { release(); }
+
+    Cell* begin() { return p_; }
+    Cell* end() { return p_ + n_; }
+    const Cell* begin() const { return p_; }
+    const Cell* end() const { return p_ + n_; }
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    Cell& front() { return p_[0]; }
+    Cell& back() { return p_[n_ - 1]; }
+    const Cell& front() const { return p_[0]; }
+    const Cell& back() const { return p_[n_ - 1]; }
+
+    void assign(const Cell* b, const Cell* e) {
+        std::size_t n = static_cast<std::size_t>(e - b);
+        if (!owned_ || cap_ < n) {
+            Cell* p = allocate(n);
+            release();
+            p_ = p;
+            cap_ = n;
+            owned_ = true;
+        }
+        if (n) std::memmove(p_, b, n * sizeof(Cell));
+        n_ = n;
+    }
+    // Points at n cells of a block the caller keeps alive as long as this list.
+    void borrow(Cell* p, std::size_t n) {
+        release();
+        p_ = p;
+        n_ = cap_ = n;
+        owned_ = false;
+    }
+    Cell* insert(const Cell* pos, const Cell& c) { return insert(pos, &c, &c + 1); }
+    template <class It>
+    Cell* insert(const Cell* pos, It first, It last) {
+        std::size_t at = static_cast<std::size_t>(pos - p_);
+        std::size_t k = static_cast<std::size_t>(std::distance(first, last));
+        if (k == 0) return p_ + at;
+        if (!owned_ || n_ + k > cap_) {
+            std::size_t cap = std::max<std::size_t>({n_ + k, 2 * cap_, 4});
+            Cell* p = allocate(cap);
+            if (at) std::memcpy(p, p_, at * sizeof(Cell));
+            if (n_ > at) std::memcpy(p + at + k, p_ + at, (n_ - at) * sizeof(Cell));
+            const std::size_t n = n_;
+            release();
+            p_ = p;
+            n_ = n;
+            cap_ = cap;
+            owned_ = true;
+        } else if (n_ > at) {
+            std::memmove(p_ + at + k, p_ + at, (n_ - at) * sizeof(Cell));
+        }
+        std::copy(first, last, p_ + at);
+        n_ += k;
+        return p_ + at;
+    }
+
+private:
+    static Cell* allocate(std::size_t n) { return n ? static_cast<Cell*>(::operator new(n * sizeof(Cell))) : nullptr; }
+    void release() {
+        if (owned_ && p_) ::operator delete(p_);
+        forget();
+    }
+    void forget() {
+        p_ = nullptr;
+        n_ = cap_ = 0;
+        owned_ = false;
+    }
+    Cell* p_ = nullptr;
+    std::size_t n_ = 0, cap_ = 0;
+    bool owned_ = false;
+};
 
 // One row: its ROW record and its cells, sorted by column.
 struct RowData {
     std::array<char, 16> rec{};  // the 16 data bytes of its ROW record, when hasRec
     bool hasRec = false;
-    std::vector<Cell> cells;
+    CellList cells;
 
     std::string_view recView() const { return {rec.data(), rec.size()}; }
     bool empty() const { return !hasRec && cells.empty(); }
     int firstCol() const { return cells.front().col; }
     int lastCol() const { return cells.back().col; }
     Cell* find(int col) {
+        // Rows of a report have a cell in every column from the first:
+        // the cell is then where its column says.
+        if (!cells.empty()) {
+            const std::size_t k = static_cast<std::size_t>(col - cells.front().col);
+            if (k < cells.size() && cells.begin()[k].col == col) return cells.begin() + k;
+        }
         auto it = lowerBound(col);
         return it != cells.end() && it->col == col ? &*it : nullptr;
     }
@@ -78,7 +182,7 @@ struct RowData {
         c.col = static_cast<std::uint16_t>(col);
         return *cells.insert(it, std::move(c));
     }
-    std::vector<Cell>::iterator lowerBound(int col) {
+    Cell* lowerBound(int col) {
         return std::lower_bound(cells.begin(), cells.end(), col, [](const Cell& c, int v) { return c.col < v; });
     }
 };
@@ -94,6 +198,8 @@ struct Sheet {
     std::vector<Record> prefix;  // BOF .. before the cell table
     std::vector<Record> suffix;  // after the cell table .. EOF
     std::vector<RowData> rows;  // by row; an empty RowData is a row that is not there
+    // Blocks of cells shared by rows made together (see CellList).
+    std::vector<std::shared_ptr<Cell>> blocks;
     std::map<std::pair<int, int>, Shared> shared;  // by host cell (row, col)
     // Rows that may hold formulas (a superset), so that row operations on
     // long sheets do not visit every cell.
@@ -118,29 +224,25 @@ struct Sheet {
     }
 };
 
-// Run-less strings of the shared string table by text: an open hash table
-// of indexes into Impl::strings (the first string of each text), with the
-// texts side by side so that a look-up reads little memory.
-class PlainStrings {
+// The Workbook stream being made: kept whole in out, or, with a sink,
+// handed on to it whenever out has grown long enough.
+class StreamBuf {
 public:
-    static std::size_t hashOf(std::u16string_view t) { return std::hash<std::u16string_view>{}(t); }
-    // The index of the string with that text, or -1.
-    std::int64_t find(std::u16string_view t, std::size_t h) const;
-    // Adds idx (whose text is not there yet) with the hash of its text.
-    void add(std::uint32_t idx, std::u16string_view t, std::size_t h);
+    static constexpr std::size_t kSpill = std::size_t{1} << 20;
+    explicit StreamBuf(StreamSink* sink) : sink_(sink) {}
+    std::string out;  // the bytes not handed on yet
+    bool streaming() const { return sink_ != nullptr; }
+    std::size_t pos() const { return base_ + out.size(); }  // stream offset of the next byte
+    // Hands out on when it has grown past kSpill (never without a sink).
+    void spill();
+    void finish();
+    // Overwrites bytes at a stream offset, handed on or not.
+    void patch(std::size_t at, std::string_view bytes);
 
 private:
-    struct Slot {
-        std::uint32_t idx1 = 0;  // index + 1; 0 for a free slot
-        std::uint32_t hash = 0;  // low bits of the hash
-        std::size_t at = 0;      // the text in texts_, then its length
-    };
-    std::vector<Slot> slots_;
-    std::u16string texts_;  // each text after its length (two units)
-    std::size_t used_ = 0;
+    StreamSink* sink_;
+    std::size_t base_ = 0;  // stream offset of out[0]
 };
-
-
 
 struct XtiEntry {
     std::uint16_t supbook = 0;
@@ -152,12 +254,10 @@ struct Workbook::Impl {
     std::u16string streamName;
     std::vector<Record> globals;       // without SST and EXTSST
     std::size_t sstAt = SIZE_MAX;      // index in globals where the SST goes
-    std::vector<XString> strings;
+    StringTable strings;
     // The formulas of the cells; one replaced by another stays unused.
     std::deque<Formula> formulas;
     std::size_t loadedStrings = 0;     // strings read from the file; the later ones are run-less and unique
-    PlainStrings plain;                // text -> index of a run-less string
-    std::u16string scratch;            // text being looked up
     std::vector<Sheet> subs;           // substreams after the globals, in stream order
     std::vector<int> boundSub;         // BOUNDSHEET i -> subs index (-1 when missing)
     std::vector<int> worksheets;       // worksheet n -> BOUNDSHEET index
@@ -174,7 +274,6 @@ struct Workbook::Impl {
     int boundOf(int n) const;
     FormulaContext context(int bound) const;
 
-    std::uint32_t addString(std::u16string_view text);
     Formula& formula(const Cell& c) { return formulas[c.fi]; }
     const Formula& formula(const Cell& c) const { return formulas[c.fi]; }
     // Stores f; returns its index.
@@ -190,8 +289,11 @@ struct Workbook::Impl {
 
     void load(std::string_view bytes);
     std::string save() const;
-    // The file with the Workbook stream made by save: the other streams as read.
+    // The file with the Workbook stream made by writeStream: the other streams as read.
     CompoundFile saved() const;
+    void writeStream(StreamBuf& sb) const;
+    // A lower bound of the size of the stream writeStream makes.
+    std::size_t streamSizeAtLeast() const;
 
     // Row operations (workbook_rows.cpp).
     // extendFrom: a conditional format or validation range that starts at
@@ -208,10 +310,12 @@ struct Workbook::Impl {
 };
 
 // SST (sst.cpp)
-std::vector<XString> readSst(const Record& r);
-// Writes the SST and EXTSST records for the given strings, counting
-// `total` references; streamPos is the stream offset where they begin.
-std::string writeSst(const std::vector<const XString*>& strings, std::uint32_t total, std::size_t streamPos);
+// Adds the strings of an SST record to out.
+void readSst(const Record& r, StringTable& out);
+// Appends to out the SST and EXTSST records for the given strings of
+// table, counting `total` references.
+void writeSst(StreamBuf& out, const StringTable& table, const std::vector<std::uint32_t>& strings,
+              std::uint32_t total);
 
 std::u16string utf8To16(std::string_view s);
 void utf8To16(std::string_view s, std::u16string& out);  // into out, replacing it

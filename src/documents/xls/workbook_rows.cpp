@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "documents/xls/bytes.h"
+#include "documents/xls/prefault.h"
 #include "documents/xls/workbook_impl.h"
 
 namespace qor::xls {
@@ -380,6 +381,15 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
     const auto at = static_cast<std::size_t>(op.at);
     if (at < s.rows.size()) {
         if (op.kind == RowOp::Insert) {
+            const std::size_t need = s.rows.size() + static_cast<std::size_t>(op.count);
+            if (need > s.rows.capacity()) {
+                // Room made at once, its pages too: a long report inserts its rows in one go.
+                std::vector<RowData> grown;
+                grown.reserve(need);
+                prefault(grown.data(), need * sizeof(RowData));
+                for (RowData& r : s.rows) grown.push_back(std::move(r));
+                s.rows = std::move(grown);
+            }
             s.rows.insert(s.rows.begin() + op.at, static_cast<std::size_t>(op.count), RowData{});
             if (s.rows.size() > std::size_t{kMaxRow} + 1) {
                 for (std::size_t r = kMaxRow + 1; r < s.rows.size(); ++r)
@@ -444,9 +454,27 @@ void Workbook::Impl::copyRow(int b, int row, int count, bool* overflow) {
     for (const Cell& cell : snap.cells) formulas = formulas || cell.kind == Kind::Formula;
     if (s.rows.size() < static_cast<std::size_t>(row) + static_cast<std::size_t>(count))
         s.rows.resize(static_cast<std::size_t>(row) + static_cast<std::size_t>(count));
+    // The copies' cells in one block: one allocation instead of one a row.
+    Cell* block = nullptr;
+    const std::size_t width = snap.cells.size();
+    if (count > 1 && width > 0) {
+        const std::size_t n = width * static_cast<std::size_t>(count);
+        const std::size_t bytes = n * sizeof(Cell);
+        std::shared_ptr<Cell> held(static_cast<Cell*>(allocateLarge(bytes)), [bytes](Cell* p) { freeLarge(p, bytes); });
+        block = held.get();
+        s.blocks.push_back(std::move(held));
+    }
     for (int i = 0; i < count; ++i) {
         RowData& nr = s.rows[static_cast<std::size_t>(row + i)];
-        nr = snap;
+        if (block) {
+            Cell* mine = block + width * static_cast<std::size_t>(i);
+            std::memcpy(static_cast<void*>(mine), snap.cells.begin(), width * sizeof(Cell));
+            nr.rec = snap.rec;
+            nr.hasRec = snap.hasRec;
+            nr.cells.borrow(mine, width);
+        } else {
+            nr = snap;
+        }
         if (!formulas) continue;
         for (Cell& nc : nr.cells) {
             if (nc.kind != Kind::Formula) continue;
