@@ -26,8 +26,8 @@ struct Command {
     const char* summary;  // one line, Romanian
     const char* help;     // full usage text, Romanian
     Runner run;
-    // Works over the whole register (reports, recalculations): started with
-    // huge pages where the system offers them (huge_pages.h).
+    // Works over the whole register (reports, recalculations): runs with its
+    // heap in huge pages where the system offers them (huge_pages.h).
     bool wholeRegister = false;
 };
 

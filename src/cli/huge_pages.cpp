@@ -1,19 +1,19 @@
 #include "huge_pages.h"
 
-#include <unistd.h>
-
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace qor::cli {
 namespace {
-
-// Set only in the restarted process: the caller's GLIBC_TUNABLES after a
-// leading '=' (just "=" when it had none).
-constexpr const char* kRestarted = "QOR_RESTARTED_TUNABLES";
-constexpr const char* kTunables = "GLIBC_TUNABLES";
-constexpr const char* kHugeHeap = "glibc.malloc.hugetlb=1";
 
 bool sanitized() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,7 +29,7 @@ bool sanitized() {
 #endif
 }
 
-// "always" or "madvise" is selected: a heap that asks gets huge pages.
+// "always" or "madvise" is selected: a marked stretch gets huge pages.
 bool systemOffersHugePages() {
     std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
     std::string line;
@@ -39,33 +39,31 @@ bool systemOffersHugePages() {
 
 }  // namespace
 
-bool restoreEnvironmentAfterRestart() {
-    const char* saved = std::getenv(kRestarted);
-    if (!saved) return false;
-    const std::string before(saved);
-    if (before.size() > 1) setenv(kTunables, before.c_str() + 1, 1);
-    else unsetenv(kTunables);
-    unsetenv(kRestarted);
-    return true;
-}
-
-void restartWithHugePages(char** argv) {
+bool useHugePagesForHeap() {
 #if defined(__linux__) && defined(__GLIBC__)
-    if (sanitized() || std::getenv("QOR_NO_HUGE_PAGES")) return;
-    const char* current = std::getenv(kTunables);
-    const std::string before = current ? current : "";
-    // Whatever the caller chose about the heap stays as it is.
-    if (before.find("glibc.malloc.hugetlb") != std::string::npos) return;
-    if (!systemOffersHugePages()) return;
-    const std::string with = before.empty() ? kHugeHeap : before + ":" + kHugeHeap;
-    if (setenv(kRestarted, ("=" + before).c_str(), 1) != 0) return;
-    if (setenv(kTunables, with.c_str(), 1) == 0) execv("/proc/self/exe", argv);
-    // Not restarted: go on as we are, with the environment as it was.
-    if (current) setenv(kTunables, before.c_str(), 1);
-    else unsetenv(kTunables);
-    unsetenv(kRestarted);
+    if (sanitized() || std::getenv("QOR_NO_HUGE_PAGES")) return false;
+    if (const char* t = std::getenv("GLIBC_TUNABLES"); t && std::strstr(t, "glibc.malloc")) return false;
+    if (!systemOffersHugePages()) return false;
+    constexpr std::size_t kStep = std::size_t{256} << 20;  // the heap grows by this much at a time
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    // Blocks up to the largest threshold come from the heap too (larger ones
+    // are mapped apart, as before); the heap grows in large steps and keeps
+    // that much in reserve when memory is given back.
+    if (mallopt(M_MMAP_THRESHOLD, 32 << 20) == 0 || mallopt(M_TOP_PAD, static_cast<int>(kStep)) == 0) return false;
+    void* const before = sbrk(0);
+    // A block larger than what the heap has free makes it grow now.
+    void* const probe = std::malloc(1 << 20);
+    void* const after = sbrk(0);
+    bool marked = false;
+    if (probe && before != reinterpret_cast<void*>(-1) && after != reinterpret_cast<void*>(-1)) {
+        const std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(before) + kHuge - 1) & ~(kHuge - 1);
+        const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(after) & ~(kHuge - 1);
+        marked = b > a && madvise(reinterpret_cast<void*>(a), b - a, MADV_HUGEPAGE) == 0;
+    }
+    std::free(probe);
+    return marked;
 #else
-    (void)argv;
+    return false;
 #endif
 }
 

@@ -1,22 +1,18 @@
 #pragma once
 // Commands that work over a whole register touch a lot of fresh memory (the
-// tables' mirror, result rows, workbook cells). Faulting it in page by page
-// costs more than the work itself on some machines; with transparent huge
-// pages it is a fraction of that. The C library backs its heap with them
-// only when told so at start (GLIBC_TUNABLES), so such a command starts the
-// program once more with the setting.
+// tables' mirror, result rows, workbook cells). Faulting it in 4 KiB page by
+// page costs more than the work itself on some machines; in 2 MiB pages it
+// is a fraction of that.
 
 namespace qor::cli {
 
-// In a process started by restartWithHugePages: gives the environment back
-// as it was (children started later see the caller's settings) and returns
-// true. Call first thing in main.
-bool restoreEnvironmentAfterRestart();
-
-// Starts this program again with the same arguments and huge pages asked
-// for, when the system offers them, the C library can be told so and the
-// caller has not said otherwise; returns only when it did not (the program
-// goes on as it is). Never call it in a restarted process.
-void restartWithHugePages(char** argv);
+// Sets the C library's heap up so that what it hands out next lies in a
+// stretch of address space marked for transparent huge pages: the heap is
+// grown by a large step at once (address space only; pages are made as they
+// are first touched) and the stretch is marked. Does nothing where the system
+// makes no huge pages on request, under a sanitizer, when the caller tuned
+// the allocator (GLIBC_TUNABLES names glibc.malloc) or set QOR_NO_HUGE_PAGES.
+// Returns whether the heap was marked.
+bool useHugePagesForHeap();
 
 }  // namespace qor::cli

@@ -15,7 +15,6 @@ static void printOverview(std::ostream& os) {
 }
 
 int main(int argc, char** argv) {
-    const bool restarted = restoreEnvironmentAfterRestart();
     std::ios::sync_with_stdio(false);
     Io io{std::cin, std::cout, std::cerr};
     if (argc < 2) {
@@ -34,7 +33,7 @@ int main(int argc, char** argv) {
                 std::cout << c.help;
                 return kOk;
             }
-            if (c.wholeRegister && !restarted) restartWithHugePages(argv);
+            if (c.wholeRegister) useHugePagesForHeap();
             try {
                 int rc = c.run(args, io);
                 std::cout.flush();

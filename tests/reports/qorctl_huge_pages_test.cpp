@@ -1,75 +1,77 @@
-// qorctl's restart with huge pages for commands over the whole register: it
-// happens once, the restarted process gets the caller's environment back,
-// and what the caller chose is left alone.
+// The heap of a qorctl command over the whole register is marked for huge
+// pages where the system makes them on request, and left alone when the
+// caller says so.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <fstream>
+#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "huge_pages.h"
-#include "test_support.h"
 
 namespace qor {
 namespace {
 
-struct SavedEnv {
-    explicit SavedEnv(std::initializer_list<const char*> names) {
-        for (const char* n : names) {
-            const char* v = std::getenv(n);
-            saved.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
-        }
-    }
-    ~SavedEnv() {
-        for (const auto& [n, v] : saved) {
-            if (v) setenv(n.c_str(), v->c_str(), 1);
-            else unsetenv(n.c_str());
-        }
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-};
-
-TEST(QorctlHugePages, TheRestartedProcessGetsTheCallersEnvironmentBack) {
-    SavedEnv keep{"GLIBC_TUNABLES", "QOR_RESTARTED_TUNABLES"};
-    struct Case {
-        const char* marker;   // as the restart left it; null: not restarted
-        const char* tunables; // as the restarted process sees them
-        bool restarted;
-        const char* after;    // GLIBC_TUNABLES afterwards; null: unset
-    } cases[] = {
-        {"=", "glibc.malloc.hugetlb=1", true, nullptr},
-        {"=glibc.malloc.check=3", "glibc.malloc.check=3:glibc.malloc.hugetlb=1", true, "glibc.malloc.check=3"},
-        {nullptr, "glibc.malloc.check=3", false, "glibc.malloc.check=3"},
-        {nullptr, nullptr, false, nullptr},
-    };
-    for (const Case& c : cases) {
-        if (c.marker) setenv("QOR_RESTARTED_TUNABLES", c.marker, 1);
-        else unsetenv("QOR_RESTARTED_TUNABLES");
-        if (c.tunables) setenv("GLIBC_TUNABLES", c.tunables, 1);
-        else unsetenv("GLIBC_TUNABLES");
-        EXPECT_EQ(cli::restoreEnvironmentAfterRestart(), c.restarted) << (c.marker ? c.marker : "-");
-        const char* now = std::getenv("GLIBC_TUNABLES");
-        if (c.after) EXPECT_STREQ(now, c.after);
-        else EXPECT_EQ(now, nullptr) << now;
-        EXPECT_EQ(std::getenv("QOR_RESTARTED_TUNABLES"), nullptr);
-    }
+bool underSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
 }
 
-TEST(QorctlHugePages, ACommandOverTheRegisterRunsOnceWhateverTheEnvironment) {
-    // `raport` without arguments lists the kinds: the same text whether the
-    // program restarted itself, was told not to, or the caller chose the
-    // heap's pages; and it ends (a restart that repeated itself would not).
-    const std::string qorctl = test::shellQuote(test::qorctlPath().string());
-    std::string plain;
-    ASSERT_EQ(test::runCommand("QOR_NO_HUGE_PAGES=1 timeout 60 " + qorctl + " raport 2>&1", &plain), 2);  // usage
-    ASSERT_NE(plain.find("stat"), std::string::npos);
-    for (const char* env : {"", "GLIBC_TUNABLES=glibc.malloc.hugetlb=0 ", "GLIBC_TUNABLES=glibc.malloc.check=0 "}) {
-        std::string out;
-        EXPECT_EQ(test::runCommand(std::string(env) + "timeout 60 " + qorctl + " raport 2>&1", &out), 2) << env;
-        EXPECT_EQ(out, plain) << env;
+bool systemOffers() {
+    std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    return std::getline(f, line) &&
+           (line.find("[always]") != std::string::npos || line.find("[madvise]") != std::string::npos);
+}
+
+// Whether the mapping holding p is marked for huge pages ("hg" among its
+// VmFlags in /proc/self/smaps).
+bool markedForHugePages(const void* p) {
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    std::ifstream f("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(f, line)) {
+        // A mapping's first line: "lo-hi perms offset dev inode [name]";
+        // its other lines: "Key: value".
+        const std::string first = line.substr(0, line.find(' '));
+        unsigned long lo = 0, hi = 0;
+        if (first.find(':') == std::string::npos && std::sscanf(first.c_str(), "%lx-%lx", &lo, &hi) == 2) {
+            inside = at >= lo && at < hi;
+            continue;
+        }
+        if (inside && line.rfind("VmFlags:", 0) == 0) return (line + " ").find(" hg ") != std::string::npos;
     }
+    return false;
+}
+
+TEST(QorctlHugePages, TheHeapIsMarkedUnlessTheCallerSaysOtherwise) {
+    // Told not to: nothing changes.
+    setenv("QOR_NO_HUGE_PAGES", "1", 1);
+    EXPECT_FALSE(cli::useHugePagesForHeap());
+    unsetenv("QOR_NO_HUGE_PAGES");
+    if (std::getenv("GLIBC_TUNABLES")) GTEST_SKIP() << "the allocator is tuned by the caller";
+    const bool expected = systemOffers() && !underSanitizer();
+    ASSERT_EQ(cli::useHugePagesForHeap(), expected);
+    if (!expected) GTEST_SKIP() << "no huge pages on request here";
+    // A large block the heap hands out next lies in the marked stretch
+    // (past its start, which is rounded up to a huge page).
+    const std::size_t n = std::size_t{8} << 20;
+    auto block = std::make_unique<char[]>(n);
+    block[n / 2] = 1;
+    EXPECT_TRUE(markedForHugePages(block.get() + n / 2));
 }
 
 }  // namespace
