@@ -273,6 +273,9 @@ struct Store::Impl {
         std::exception_ptr error;  // what stopped the reading
     };
     LoadFeed* feed = nullptr;
+    // The records read by a load, kept from load to load: no fresh memory to
+    // fault in each time.
+    std::string loadBuf;
     static void registerLoadTable(sqlite3* db, Impl* self);
 
     // Which columns a statement needs: all (need == nullptr) or the named ones.
