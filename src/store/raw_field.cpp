@@ -1,6 +1,7 @@
 #include "store/raw_field.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "core/cp1250.h"
@@ -62,24 +63,43 @@ MirrorField mirrorField(const FieldDef& f, std::string_view raw, std::string& bu
     switch (f.type) {
         case 'N':
         case 'F': {
-            // The common case: blanks, an optional minus and up to 18 digits.
+            // The common cases: blanks, an optional minus, up to 18 digits
+            // (15 with decimals). A number with decimals is the whole
+            // of its digits divided by a power of ten, which rounds as
+            // reading the text does while both are exact doubles.
             size_t b = 0, e = raw.size();
             while (b < e && raw[b] == ' ') ++b;
             while (e > b && raw[e - 1] == ' ') --e;
             size_t p = b;
             const bool neg = p < e && raw[p] == '-';
             if (neg) ++p;
-            if (p < e && e - p <= 18) {
+            if (p < e && e - p <= 18) {  // no overflow
                 std::int64_t v = 0;
-                size_t q = p;
+                size_t q = p, dot = std::string_view::npos;
                 for (; q < e; ++q) {
                     const char c = raw[q];
-                    if (c < '0' || c > '9') break;
-                    v = v * 10 + (c - '0');
+                    if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+                    else if (c == '.' && dot == std::string_view::npos) dot = q;
+                    else break;
                 }
-                if (q == e) {
+                const size_t digits = e - p - (dot == std::string_view::npos ? 0 : 1);
+                if (q == e && dot == std::string_view::npos) {
                     m.kind = MirrorField::Int;
                     m.i = neg ? -v : v;
+                    return m;
+                }
+                if (q == e && digits <= 15 && dot > p && dot + 1 < e) {
+                    static constexpr double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                    double d = static_cast<double>(v) / kTen[e - dot - 1];
+                    if (neg) d = -d;
+                    if (f.decimals == 0 && d == std::trunc(d)) {
+                        m.kind = MirrorField::Int;
+                        m.i = static_cast<std::int64_t>(d);
+                    } else {
+                        m.kind = MirrorField::Real;
+                        m.d = d;
+                    }
                     return m;
                 }
             }
@@ -117,7 +137,14 @@ MirrorField mirrorField(const FieldDef& f, std::string_view raw, std::string& bu
             return m;
         }
         default: {
+            // Trailing blanks, eight at a time while they are all spaces.
             size_t e = raw.size();
+            while (e >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, raw.data() + e - 8, 8);
+                if (w != 0x2020202020202020ULL) break;
+                e -= 8;
+            }
             while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
             raw = raw.substr(0, e);
             m.kind = MirrorField::Text;

@@ -254,6 +254,8 @@ struct Store::Impl {
     static void bindValue(sqlite3_stmt* st, int idx, const Value& v);
 
     static Value columnValue(sqlite3_stmt* st, int i, int isDate = -1);
+    // The same into v, reusing the room of a text v holds.
+    static void columnInto(Value& v, sqlite3_stmt* st, int i, int isDate = -1);
 
     void prepare(Stmt& st, const std::string& sql);
 

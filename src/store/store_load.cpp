@@ -172,21 +172,30 @@ void Store::Impl::bindValue(sqlite3_stmt* st, int idx, const Value& v) {
 }
 
 Value Store::Impl::columnValue(sqlite3_stmt* st, int i, int isDate) {
+    Value v;
+    columnInto(v, st, i, isDate);
+    return v;
+}
+
+void Store::Impl::columnInto(Value& v, sqlite3_stmt* st, int i, int isDate) {
     switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
-        case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
-        case SQLITE_NULL: return Value();
+        case SQLITE_INTEGER: v = Value(static_cast<long long>(sqlite3_column_int64(st, i))); return;
+        case SQLITE_FLOAT: v = Value(sqlite3_column_double(st, i)); return;
+        case SQLITE_NULL: v = Value(); return;
         default: {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            std::string s(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            const std::string_view s(t ? t : "", t ? static_cast<size_t>(sqlite3_column_bytes(st, i)) : 0);
             if (isDate < 0) {
                 const char* decl = sqlite3_column_decltype(st, i);
                 isDate = decl && iequalsAscii(decl, "DATE");
             }
-            if (isDate) {
-                if (auto d = parseIsoDate(s)) return Value(*d);
+            if (isDate && s.size() == 10) {
+                if (auto d = parseIsoDate(s)) {
+                    v = Value(*d);
+                    return;
+                }
             }
-            return Value(std::move(s));
+            v.assignText(s);
         }
     }
 }
