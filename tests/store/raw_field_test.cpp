@@ -10,6 +10,7 @@
 
 #include "store/dbf_table.h"
 #include "store/raw_field.h"
+#include "store/sql_functions.h"
 #include "store/store.h"
 #include "test_support.h"
 
@@ -68,7 +69,7 @@ const std::vector<Case>& cases() {
         {kD, "19991231"}, {kD, "00010101"}, {kD, "20241301"}, {kD, "2024-1-5"}, {kD, "20241232"},
         {kC, "Pop                 "}, {kC, "                    "}, {kC, ""},
         {kC, std::string("Ana\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20)}, {kC, "\xAA" "tefan \xDE" "uc\xE3 \xE2\xEE\xBA\xFE   "},
-        {kC, "a       b           "}, {kC, "x  \x81\x83\x88\x98     end"}, {kC, std::string("  \0 mid \0       ", 18)},
+        {kC, "a       b           "}, {kC, "x  \x81\x83\x88\x98     end"}, {kC, std::string("  \0 mid \0       ", 16)},
         {kL, "T"}, {kL, " "},
     };
     return c;
@@ -192,6 +193,41 @@ TEST(MirrorField, RowsHandedOneByOneKeepTheirOwnValues) {
         ++k;
     });
     EXPECT_EQ(k, 40u);
+}
+
+}  // namespace
+
+namespace {
+
+int sign(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
+
+// The Romanian order skips a common start; the order of two texts must not
+// depend on what they share in front, wherever the first difference falls
+// (inside a two-byte letter too, and on broken UTF-8).
+TEST(RomanianOrder, ACommonStartChangesNothing) {
+    const std::vector<std::string> words = {
+        "", "a", "A", "ă", "Ă", "â", "b", "s", "S", "ş", "ș", "Ş", "Ș", "t", "ţ", "ț", "Ţ", "z", "î", "i",
+        "ştefan", "Ştefănescu", "stefan", "Tudor", "ţară", "tara", "\xC5", "\xC5\x9F", "\xC5\xA3", "\xC4", "\xFF", "x\xC5",
+        "Ionescu Maria", "Ionescu Mărioara", "12", "1", "-"};
+    const std::vector<std::string> fronts = {"", "a", "Popescu ", "Ştefănescu Ana-", "Str. Mihai Viteazu nr. 12 bl. ",
+                                             "ţ", "\xC5\x9E"};
+    for (const auto& a : words)
+        for (const auto& b : words) {
+            const int alone = sign(compareRomanian(a, b));
+            EXPECT_EQ(sign(compareRomanian(b, a)), -alone) << a << " | " << b;
+            for (const auto& f : fronts)
+                EXPECT_EQ(sign(compareRomanian(f + a, f + b)), alone) << "[" << f << "] " << a << " | " << b;
+        }
+    // The order itself, with the first difference late and inside a letter.
+    EXPECT_LT(compareRomanian("Popescu Sorin", "Popescu Şerban"), 0);
+    EXPECT_LT(compareRomanian("Popescu Şerban", "Popescu Tudor"), 0);
+    EXPECT_LT(compareRomanian("Popescu Ştefan", "Popescu Ţuţu"), 0);  // ş (C5 9F) before ţ (C5 A3)
+    EXPECT_LT(compareRomanian("Ionescu Maria Ana", "Ionescu Mărioara"), 0);
+    // Ş and ş differ in their second byte only, and weigh the same.
+    EXPECT_GT(compareRomanian("Ştefănescu", "ştefan"), 0);
+    EXPECT_GT(compareRomanian("Popescu Şb", "Popescu şa"), 0);
+    EXPECT_LT(compareRomanian("Popescu ŢA", "Popescu ţb"), 0);
+    EXPECT_EQ(sign(compareRomanian("Ionescu ŞTEFAN", "Ionescu ştefan")), sign(std::string("Ionescu ŞTEFAN").compare("Ionescu ştefan")));
 }
 
 }  // namespace
