@@ -29,7 +29,7 @@ void checkField(const FieldDef& f, std::string_view raw) {
             break;
         }
         case MirrorField::Text:
-            same = f.type == 'D' ? v.isDate() && formatIsoDate(std::get<Date>(v.storage())) == m.text
+            same = f.type == 'D' ? v.isDate() && formatIsoDate(std::get<qor::Date>(v.storage())) == m.text
                                  : v.isText() && std::get<std::string>(v.storage()) == m.text;
             break;
         default: same = v.isNull();
