@@ -113,18 +113,21 @@ TEST(MirrorField, LoadedTableEqualsTheRecordsDecoded) {
     TempDir dir;
     const FieldList fields = {kN0, kN2, kF, kD, kC, kL};
     std::vector<std::string> recs;
-    const size_t n = cases().size();
+    // Enough records for several chunks of reading: texts handed over
+    // without a copy must not outlive the chunk they point into.
+    const size_t n = 8000;
+    // Each record takes the i-th case of each field's type, cycling.
+    std::vector<std::vector<std::string>> mine(fields.size());
+    for (size_t k = 0; k < fields.size(); ++k)
+        for (const auto& c : cases())
+            if (c.f == fields[k]) {
+                std::string raw = c.raw;
+                raw.resize(static_cast<size_t>(fields[k].width), ' ');
+                mine[k].push_back(raw);
+            }
     for (size_t i = 0; i < n; ++i) {
-        std::string r = i == 3 ? "*" : " ";  // one deleted record
-        for (const FieldDef& f : fields) {
-            // Each row takes the i-th case of its field's type, cycling.
-            std::vector<std::string> mine;
-            for (const auto& c : cases())
-                if (c.f.type == f.type && c.f.decimals == f.decimals && c.f.width == f.width) mine.push_back(c.raw);
-            std::string raw = mine[i % mine.size()];
-            raw.resize(static_cast<size_t>(f.width), ' ');
-            r += raw;
-        }
+        std::string r = i % 997 == 3 ? "*" : " ";  // some deleted records
+        for (size_t k = 0; k < fields.size(); ++k) r += mine[k][i % mine[k].size()];
         recs.push_back(r);
     }
     // The header as an office program writes it (F and L fields included).
@@ -160,7 +163,8 @@ TEST(MirrorField, LoadedTableEqualsTheRecordsDecoded) {
     const DbfHeader h = parseHeader(file, file.size(), "Probe.dbf");
     Store s(dir.path());
     const Rows all = s.query("SELECT rowid, N, S, F, D, C, L FROM Probe ORDER BY rowid");
-    ASSERT_EQ(all.size(), n - 1);
+    const size_t live = n - (n - 3 + 996) / 997;
+    ASSERT_EQ(all.size(), live);
     for (const Row& row : all) {
         const auto rec = static_cast<size_t>(row[0].toInt()) - 1;
         const std::vector<Value> want = decodeRecord(h, recs[rec]);
@@ -169,9 +173,9 @@ TEST(MirrorField, LoadedTableEqualsTheRecordsDecoded) {
     }
     // Only some columns, then the rest: the second load keeps the first.
     Store narrow(dir.path());
-    EXPECT_EQ(narrow.query("SELECT C FROM Probe ORDER BY rowid").size(), n - 1);
+    EXPECT_EQ(narrow.query("SELECT C FROM Probe ORDER BY rowid").size(), live);
     const Rows later = narrow.query("SELECT rowid, N, S, F, D, C, L FROM Probe ORDER BY rowid");
-    ASSERT_EQ(later.size(), n - 1);
+    ASSERT_EQ(later.size(), live);
     for (size_t i = 0; i < later.size(); ++i)
         for (size_t k = 0; k < later[i].size(); ++k) expectSame(later[i][k], all[i][k], "narrow " + std::to_string(i));
 }
