@@ -160,7 +160,15 @@ bool likeMatch(std::string_view pattern, std::string_view text, char32_t esc) {
 }
 
 int compareRomanian(std::string_view a, std::string_view b) {
-    size_t i = 0, j = 0;
+    // A common start (names of one family, one street) decides nothing: it
+    // is skipped, up to just after its last ASCII byte (always a character
+    // of its own, so both texts are read from there as from the start).
+    size_t k = 0;
+    const size_t common = std::min(a.size(), b.size());
+    while (k + 8 <= common && std::memcmp(a.data() + k, b.data() + k, 8) == 0) k += 8;
+    while (k < common && a[k] == b[k]) ++k;
+    while (k > 0 && static_cast<unsigned char>(a[k - 1]) >= 0x80) --k;
+    size_t i = k, j = k;
     while (i < a.size() && j < b.size()) {
         unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
         if (ca < 0x80 && cb < 0x80) {

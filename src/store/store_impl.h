@@ -254,6 +254,8 @@ struct Store::Impl {
     static void bindValue(sqlite3_stmt* st, int idx, const Value& v);
 
     static Value columnValue(sqlite3_stmt* st, int i, int isDate = -1);
+    // The same into v, reusing the room of a text v holds.
+    static void columnInto(Value& v, sqlite3_stmt* st, int i, int isDate = -1);
 
     void prepare(Stmt& st, const std::string& sql);
 
@@ -273,6 +275,9 @@ struct Store::Impl {
         std::exception_ptr error;  // what stopped the reading
     };
     LoadFeed* feed = nullptr;
+    // The records read by a load, kept from load to load: no fresh memory to
+    // fault in each time.
+    std::string loadBuf;
     static void registerLoadTable(sqlite3* db, Impl* self);
 
     // Which columns a statement needs: all (need == nullptr) or the named ones.

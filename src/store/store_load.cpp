@@ -1,6 +1,7 @@
 // Loading tables into the mirror and checking them against their files
 // before each statement.
 #include "store/store_impl.h"
+#include "store/raw_field.h"
 
 namespace qor::store {
 
@@ -146,26 +147,15 @@ void Store::Impl::createMirror(Table& t, const FieldList& fields) {
 }
 
 void Store::Impl::bindRaw(sqlite3_stmt* st, int idx, const FieldDef& f, std::string_view raw, std::string& scratch) {
-    if (f.type == 'C' || (f.type != 'N' && f.type != 'F' && f.type != 'D')) {
-        size_t e = raw.size();
-        while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
-        raw = raw.substr(0, e);
-        bool ascii = true;
-        for (char c : raw)
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (ascii) {
-            sqlite3_bind_text(st, idx, raw.data(), static_cast<int>(raw.size()), SQLITE_STATIC);
-        } else {
-            scratch = cp1250ToUtf8(raw);
-            sqlite3_bind_text(st, idx, scratch.data(), static_cast<int>(scratch.size()), SQLITE_STATIC);
-        }
-        return;
+    const MirrorField m = mirrorField(f, raw, scratch);
+    switch (m.kind) {
+        case MirrorField::Int: sqlite3_bind_int64(st, idx, m.i); break;
+        case MirrorField::Real: sqlite3_bind_double(st, idx, m.d); break;
+        case MirrorField::Text:
+            sqlite3_bind_text(st, idx, m.text.data(), static_cast<int>(m.text.size()), SQLITE_STATIC);
+            break;
+        default: sqlite3_bind_null(st, idx);
     }
-    Value v = decodeField(f, raw);
-    bindValue(st, idx, v);
 }
 
 void Store::Impl::bindValue(sqlite3_stmt* st, int idx, const Value& v) {
@@ -182,21 +172,30 @@ void Store::Impl::bindValue(sqlite3_stmt* st, int idx, const Value& v) {
 }
 
 Value Store::Impl::columnValue(sqlite3_stmt* st, int i, int isDate) {
+    Value v;
+    columnInto(v, st, i, isDate);
+    return v;
+}
+
+void Store::Impl::columnInto(Value& v, sqlite3_stmt* st, int i, int isDate) {
     switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
-        case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
-        case SQLITE_NULL: return Value();
+        case SQLITE_INTEGER: v = Value(static_cast<long long>(sqlite3_column_int64(st, i))); return;
+        case SQLITE_FLOAT: v = Value(sqlite3_column_double(st, i)); return;
+        case SQLITE_NULL: v = Value(); return;
         default: {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            std::string s(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            const std::string_view s(t ? t : "", t ? static_cast<size_t>(sqlite3_column_bytes(st, i)) : 0);
             if (isDate < 0) {
                 const char* decl = sqlite3_column_decltype(st, i);
                 isDate = decl && iequalsAscii(decl, "DATE");
             }
-            if (isDate) {
-                if (auto d = parseIsoDate(s)) return Value(*d);
+            if (isDate && s.size() == 10) {
+                if (auto d = parseIsoDate(s)) {
+                    v = Value(*d);
+                    return;
+                }
             }
-            return Value(std::move(s));
+            v.assignText(s);
         }
     }
 }
@@ -214,13 +213,13 @@ constexpr size_t kLoadColumns = 256;
 
 struct LoadCursor : sqlite3_vtab_cursor {
     Store::Impl* d = nullptr;
-    std::string buf;              // records [first, first + n) of the file
+    std::string* buf = nullptr;   // records [first, first + n) of the file (the store's, reused)
     std::uint32_t first = 0, n = 0, i = 0;
     bool eof = true;
-    std::string iso, text;        // a date's ISO text, a converted text
+    std::vector<std::string> text;  // per column: a converted text or a date's ISO text
     std::string_view record() const {
         const DbfHeader& h = *d->feed->header;
-        return {buf.data() + std::size_t(i) * h.recordLength, h.recordLength};
+        return {buf->data() + std::size_t(i) * h.recordLength, h.recordLength};
     }
 };
 
@@ -242,12 +241,12 @@ void readChunk(LoadCursor& c, std::uint32_t from) {
     c.i = 0;
     c.n = from < h.recordCount ? std::min(chunkOf(h), h.recordCount - from) : 0;
     if (c.n == 0) {
-        c.buf.clear();
+        c.buf->clear();
         return;
     }
-    f.table->file->readRecordsInto(h, from, c.n, c.buf);
+    f.table->file->readRecordsInto(h, from, c.n, *c.buf);
     for (std::uint32_t k = 0; k < c.n; ++k)
-        f.table->hashes[from + k] = hashBytes(std::string_view(c.buf.data() + std::size_t(k) * h.recordLength, h.recordLength));
+        f.table->hashes[from + k] = hashBytes(std::string_view(c.buf->data() + std::size_t(k) * h.recordLength, h.recordLength));
 }
 
 // Moves to the first live record at or after the current place.
@@ -298,6 +297,7 @@ int loadBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
 int loadOpen(sqlite3_vtab* v, sqlite3_vtab_cursor** out) {
     auto* c = new LoadCursor();
     c->d = static_cast<LoadTable*>(v)->d;
+    c->buf = &c->d->loadBuf;
     *out = c;
     return SQLITE_OK;
 }
@@ -314,6 +314,7 @@ int loadFilter(sqlite3_vtab_cursor* cur, int, const char*, int, sqlite3_value**)
     if (!c.d->feed) return SQLITE_OK;  // no load running: nothing to give
     try {
         c.eof = false;
+        c.text.resize(c.d->feed->cols.size());
         readChunk(c, c.d->feed->from);
         settle(c);
     } catch (...) {
@@ -343,6 +344,9 @@ int loadRowid(sqlite3_vtab_cursor* cur, sqlite3_int64* rowid) {
 
 // The value of a field as the mirror holds it: C fields as their text
 // without trailing blanks (UTF-8), N, F and D fields decoded, empty ones NULL.
+// Texts are handed over without a copy: SQLite stores the row before it
+// moves the cursor on, and until then the record bytes of the chunk and the
+// column's own buffer (a converted text, a date's ISO text) stay as they are.
 int loadColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int k) {
     auto& c = *static_cast<LoadCursor*>(cur);
     const Store::Impl::LoadFeed& f = *c.d->feed;
@@ -356,34 +360,15 @@ int loadColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int k) {
         const FieldDef& fd = h.fields[col];
         std::string_view raw =
             c.record().substr(static_cast<size_t>(h.offsets[col]), static_cast<size_t>(fd.width));
-        if (fd.type == 'C' || (fd.type != 'N' && fd.type != 'F' && fd.type != 'D')) {
-            size_t e = raw.size();
-            while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0')) --e;
-            raw = raw.substr(0, e);
-            bool ascii = true;
-            for (char ch : raw)
-                if (static_cast<unsigned char>(ch) >= 0x80) {
-                    ascii = false;
-                    break;
-                }
-            if (!ascii) {
-                c.text = cp1250ToUtf8(raw);
-                raw = c.text;
-            }
-            sqlite3_result_text(ctx, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT);
-            return SQLITE_OK;
+        const MirrorField m = mirrorField(fd, raw, c.text[static_cast<size_t>(k)]);
+        switch (m.kind) {
+            case MirrorField::Int: sqlite3_result_int64(ctx, m.i); break;
+            case MirrorField::Real: sqlite3_result_double(ctx, m.d); break;
+            case MirrorField::Text:
+                sqlite3_result_text(ctx, m.text.data(), static_cast<int>(m.text.size()), SQLITE_STATIC);
+                break;
+            default: sqlite3_result_null(ctx);
         }
-        Value v = decodeField(fd, raw);
-        const auto& s = v.storage();
-        if (auto p = std::get_if<std::int64_t>(&s)) sqlite3_result_int64(ctx, *p);
-        else if (auto p = std::get_if<double>(&s)) sqlite3_result_double(ctx, *p);
-        else if (auto p = std::get_if<std::string>(&s))
-            sqlite3_result_text(ctx, p->data(), static_cast<int>(p->size()), SQLITE_TRANSIENT);
-        else if (auto p = std::get_if<Date>(&s)) {
-            c.iso = formatIsoDate(*p);
-            sqlite3_result_text(ctx, c.iso.data(), static_cast<int>(c.iso.size()), SQLITE_TRANSIENT);
-        } else
-            sqlite3_result_null(ctx);
     } catch (...) {
         c.d->feed->error = std::current_exception();
         sqlite3_result_error(ctx, "load", -1);

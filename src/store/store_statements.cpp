@@ -154,13 +154,12 @@ Rows Store::Impl::run(std::string_view sqlText, const Params& params, long long*
             for (;;) {
                 rc = sqlite3_step(st.s);
                 if (rc == SQLITE_ROW && each) {
-                    // One block for every row, unless the receiver kept the last one.
-                    if (!block || block.use_count() > 1) {
-                        block = std::make_shared<std::vector<Value>>();
-                        block->reserve(width);
-                    }
-                    block->clear();
-                    for (int i = 0; i < nc; ++i) block->push_back(columnValue(st.s, i, isDate[static_cast<size_t>(i)]));
+                    // One block for every row, unless the receiver kept the last one;
+                    // its values are overwritten in place, so a text that fits the
+                    // room of the row before allocates nothing.
+                    if (!block || block.use_count() > 1) block = std::make_shared<std::vector<Value>>(width);
+                    for (int i = 0; i < nc; ++i)
+                        columnInto((*block)[static_cast<size_t>(i)], st.s, i, isDate[static_cast<size_t>(i)]);
                     {
                         const Row row(cols, std::shared_ptr<const Value>(block, block->data()), width);
                         handingRows = true;
@@ -181,7 +180,8 @@ Rows Store::Impl::run(std::string_view sqlText, const Params& params, long long*
                         perBlock = std::min<size_t>(perBlock * 2, 32768);
                     }
                     const size_t at = block->size();
-                    for (int i = 0; i < nc; ++i) block->push_back(columnValue(st.s, i, isDate[static_cast<size_t>(i)]));
+                    for (int i = 0; i < nc; ++i)
+                        columnInto(block->emplace_back(), st.s, i, isDate[static_cast<size_t>(i)]);
                     out.rows.emplace_back(cols, std::shared_ptr<const Value>(block, block->data() + at), width);
                     continue;
                 }

@@ -57,6 +57,13 @@ public:
     std::string toText() const;         // numbers in shortest form, dates "YYYY-MM-DD", null ""
     std::optional<Date> toDate() const;
 
+    // Makes this the text s, reusing the room of a text held before: no
+    // allocation when s fits (a value reused row after row).
+    void assignText(std::string_view s) {
+        if (auto p = std::get_if<std::string>(&v_)) p->assign(s.data(), s.size());
+        else v_.emplace<std::string>(s);
+    }
+
     bool operator==(const Value& o) const { return v_ == o.v_; }
 
 private:
