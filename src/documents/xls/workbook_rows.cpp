@@ -384,9 +384,12 @@ void Workbook::Impl::rowOp(const RowOp& op, int extendFrom) {
             const std::size_t need = s.rows.size() + static_cast<std::size_t>(op.count);
             if (need > s.rows.capacity()) {
                 // Room made at once, its pages too: a long report inserts its rows in one go.
+                // Grown by half at least, as the vector would: rows inserted
+                // one at a time must not move the whole sheet each time.
+                const std::size_t room = std::max(need, s.rows.capacity() + s.rows.capacity() / 2);
                 std::vector<RowData> grown;
-                grown.reserve(need);
-                prefault(grown.data(), need * sizeof(RowData));
+                grown.reserve(room);
+                prefault(grown.data(), room * sizeof(RowData));
                 for (RowData& r : s.rows) grown.push_back(std::move(r));
                 s.rows = std::move(grown);
             }
