@@ -49,10 +49,15 @@ bool useHugePagesForHeap() {
     // Blocks up to the largest threshold come from the heap too (larger ones
     // are mapped apart, as before); the heap grows in large steps and keeps
     // that much in reserve when memory is given back.
-    if (mallopt(M_MMAP_THRESHOLD, 32 << 20) == 0 || mallopt(M_TOP_PAD, static_cast<int>(kStep)) == 0) return false;
+    constexpr std::size_t kThreshold = std::size_t{32} << 20;
+    // A block larger than all the heap has free makes it grow now (and lies
+    // at its top); it must stay under the threshold to come from the heap.
+    const std::size_t probeSize = mallinfo2().fordblks + (std::size_t{1} << 20);
+    if (probeSize >= kThreshold) return false;
+    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kThreshold)) == 0 || mallopt(M_TOP_PAD, static_cast<int>(kStep)) == 0)
+        return false;
     void* const before = sbrk(0);
-    // A block larger than what the heap has free makes it grow now.
-    void* const probe = std::malloc(1 << 20);
+    void* const probe = std::malloc(probeSize);
     void* const after = sbrk(0);
     bool marked = false;
     if (probe && before != reinterpret_cast<void*>(-1) && after != reinterpret_cast<void*>(-1)) {

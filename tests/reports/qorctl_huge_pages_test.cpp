@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "huge_pages.h"
 
@@ -66,12 +67,10 @@ TEST(QorctlHugePages, TheHeapIsMarkedUnlessTheCallerSaysOtherwise) {
     const bool expected = systemOffers() && !underSanitizer();
     ASSERT_EQ(cli::useHugePagesForHeap(), expected);
     if (!expected) GTEST_SKIP() << "no huge pages on request here";
-    // A large block the heap hands out next lies in the marked stretch
-    // (past its start, which is rounded up to a huge page).
-    const std::size_t n = std::size_t{8} << 20;
-    auto block = std::make_unique<char[]>(n);
-    block[n / 2] = 1;
-    EXPECT_TRUE(markedForHugePages(block.get() + n / 2));
+    // The stretch the heap grew by, up to its end, is marked (a few MiB below
+    // the end: the marked part ends at a huge page's edge).
+    const char* end = static_cast<const char*>(sbrk(0));
+    EXPECT_TRUE(markedForHugePages(end - (std::size_t{4} << 20)));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ ReportOutcome AjpisSituation(store::Store& store, const ReportEnv& env, const Re
                      {"Presteaza", FieldType::Text, 2},   {"idDisp", FieldType::Number, 0}});
     if (env.progress) env.progress->start("Borderou ore de munca AJPIS...", static_cast<int>(holders.size()));
     for (const auto& r : holders) {
-        auto& row = rows.add();
+        const auto row = rows.add();
         for (const char* f : {"NUMES", "PRENUMES", "CNPS", "NUMEA", "PRENUMEA", "CNPA", "Presteaza"})
             rows.setText(row, f, sqlText(r, f));
         const std::int64_t idDisp = r.integer("idDisp");
@@ -127,7 +127,7 @@ ReportOutcome ApprovalsByMonth(store::Store& store, const ReportEnv& env, const 
                      {"QOR", FieldType::Number, 0},     {"idDisp", FieldType::Number, 0}});
     if (env.progress) env.progress->start("Borderou Cereri aprobate...", static_cast<int>(found.size()));
     for (const auto& r : found) {
-        auto& row = rows.add();
+        const auto row = rows.add();
         for (const char* f : {"NUMES", "PRENUMES", "CNPS", "LocalitS", "StrS", "StrNrS", "BlocS"})
             rows.setText(row, f, sqlText(r, f));
         rows.setNumber(row, "NRC", r.real("NRC"));

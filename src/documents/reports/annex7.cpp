@@ -33,7 +33,7 @@ ReportRows childListRows(const store::Rows& found, const ReportEnv& env) {
                      {"NUMEPS", FieldType::Text, 81},  {"CNPS", FieldType::Text, 13},
                      {"NrC", FieldType::Number, 0},    {"DataC", FieldType::Date, 0}});
     for (const auto& r : found) {
-        auto& row = rows.add();
+        const auto row = rows.add();
         for (const char* f : {"NUMEPC", "CNPC", "StrS", "StrNrS", "BlocS", "ScaraS", "EtajS", "AptS", "LocalitS",
                               "JudetS", "Scoala", "Loc", "NUMEPS", "CNPS"})
             rows.setText(row, f, sqlText(r, f));

@@ -46,7 +46,7 @@ Person adultOf(const store::Row& r, const char* streetPrefix) {
 }
 
 void addRow(ReportRows& rows, const Person& p) {
-    auto& row = rows.add();
+    const auto row = rows.add();
     rows.setText(row, "NUMEA", p.nume);
     rows.setText(row, "PRENUMEA", p.prenume);
     rows.setText(row, "CNPA", p.cnp);

@@ -31,8 +31,8 @@ public:
     explicit ExpiryRows(const ReportPeriod& p)
         : from_(toDayNumber(p.from)), to_(toDayNumber(p.to)), rows_(columns()) {}
 
-    std::vector<TableRowSource::Value>& add(std::int64_t idCere, int nrCrt, const char* rudenie) {
-        auto& row = rows_.add();
+    ReportRows::Row add(std::int64_t idCere, int nrCrt, const char* rudenie) {
+        const auto row = rows_.add();
         rows_.setNumber(row, "IDCERE", static_cast<double>(idCere));
         rows_.setNumber(row, "NrCrt", nrCrt);
         rows_.setText(row, "RUDENIE", rudenie);
@@ -41,35 +41,35 @@ public:
     }
     bool inPeriod(DayNumber d) const { return d >= from_ && d <= to_; }
     // The day in column s when it falls in the period.
-    void mark(std::vector<TableRowSource::Value>& row, const char* s, DayNumber d) {
+    void mark(ReportRows::Row row, const char* s, DayNumber d) {
         if (!inPeriod(d)) return;
         rows_.setText(row, s, formatDate(fromDayNumber(d)));
         rows_.setText(row, "Expira", "X");
     }
-    void mark(std::vector<TableRowSource::Value>& row, const char* s, const std::optional<Date>& d) {
+    void mark(ReportRows::Row row, const char* s, const std::optional<Date>& d) {
         if (d) mark(row, s, toDayNumber(*d));
     }
-    void markText(std::vector<TableRowSource::Value>& row, const char* s, const char* text) {
+    void markText(ReportRows::Row row, const char* s, const char* text) {
         rows_.setText(row, s, text);
         rows_.setText(row, "Expira", "X");
     }
     // The member columns shared by every adult: identity card, exemption,
     // unemployment and income certificates.
-    void markAdult(std::vector<TableRowSource::Value>& row, const store::Row& r) {
+    void markAdult(ReportRows::Row row, const store::Row& r) {
         mark(row, "S7", r.date("CIDataExpA"));
         if (yes(r, "Scutit", "DA")) mark(row, "S8", static_cast<DayNumber>(r.integer("StopScut")));
         if (yes(r, "AdevSom", "X")) mark(row, "S9", static_cast<DayNumber>(r.integer("AdevSomD1")));
         if (yes(r, "AdevVen", "X")) mark(row, "S10", static_cast<DayNumber>(r.integer("AdevVenD1")));
     }
     ReportRows& rows() { return rows_; }
-    std::int64_t idCere(const std::vector<TableRowSource::Value>& row) const {
-        return static_cast<std::int64_t>(*row[rows_.col("IDCERE")].number);
+    std::int64_t idCere(ReportRows::Row row) const {
+        return static_cast<std::int64_t>(*rows_.number(row, rows_.col("IDCERE")));
     }
-    int nrCrt(const std::vector<TableRowSource::Value>& row) const {
-        return static_cast<int>(*row[rows_.col("NrCrt")].number);
+    int nrCrt(ReportRows::Row row) const {
+        return static_cast<int>(*rows_.number(row, rows_.col("NrCrt")));
     }
-    bool expires(const std::vector<TableRowSource::Value>& row) const {
-        return row[rows_.col("Expira")].text == "X";
+    bool expires(ReportRows::Row row) const {
+        return rows_.text(row, rows_.col("Expira")) == "X";
     }
 
 private:
@@ -122,7 +122,7 @@ ReportOutcome ExpirySchedule(store::Store& store, const ReportEnv& env, const Re
         env.progress->start("Borderou acte care expira...",
                             static_cast<int>(holders.size() + others.size() + children.size()));
     for (const auto& r : holders) {
-        auto& row = ex.add(r.integer("IDCERE"), kHolder, "Beneficiar");
+        const auto row = ex.add(r.integer("IDCERE"), kHolder, "Beneficiar");
         rows.setNumber(row, "NRC", r.real("NRC"));
         if (auto d = r.date("DATAC")) rows.setNumber(row, "DATAC", static_cast<double>(toDayNumber(*d)));
         const int tipPers = r.int32("TipPers");
@@ -143,14 +143,14 @@ ReportOutcome ExpirySchedule(store::Store& store, const ReportEnv& env, const Re
         step(env);
     }
     for (const auto& r : others) {
-        auto& row = ex.add(r.integer("IDCERE"), kOtherAdult, "Alt adult");
+        const auto row = ex.add(r.integer("IDCERE"), kOtherAdult, "Alt adult");
         rows.setText(row, "NUMEA", sqlText(r, "NUMEA"));
         rows.setText(row, "PRENUMEA", sqlText(r, "PRENUMEA"));
         ex.markAdult(row, r);
         step(env);
     }
     for (const auto& r : children) {
-        auto& row = ex.add(r.integer("IDCERE"), kChild, "Copil");
+        const auto row = ex.add(r.integer("IDCERE"), kChild, "Copil");
         rows.setText(row, "NUMEA", sqlText(r, "NUMEC"));
         rows.setText(row, "PRENUMEA", sqlText(r, "PRENUMEC"));
         ex.mark(row, "S7", r.date("CIDataExpA"));
@@ -171,18 +171,14 @@ ReportOutcome ExpirySchedule(store::Store& store, const ReportEnv& env, const Re
 
     // Members with nothing expiring go; then holders with nothing expiring
     // whose household has no member left.
-    auto& v = rows.rows();
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& row) { return ex.nrCrt(row) > 0 && !ex.expires(row); }),
-            v.end());
+    rows.eraseIf([&](ReportRows::Row row) { return ex.nrCrt(row) > 0 && !ex.expires(row); });
     std::set<std::int64_t> withMembers;
-    for (const auto& row : v)
-        if (ex.nrCrt(row) > 0) withMembers.insert(ex.idCere(row));
-    v.erase(std::remove_if(v.begin(), v.end(),
-                           [&](const auto& row) {
-                               return ex.nrCrt(row) == 0 && !ex.expires(row) && !withMembers.count(ex.idCere(row));
-                           }),
-            v.end());
-    std::stable_sort(v.begin(), v.end(), [&](const auto& x, const auto& y) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (ex.nrCrt(rows.at(i)) > 0) withMembers.insert(ex.idCere(rows.at(i)));
+    rows.eraseIf([&](ReportRows::Row row) {
+        return ex.nrCrt(row) == 0 && !ex.expires(row) && !withMembers.count(ex.idCere(row));
+    });
+    rows.stableSort([&](ReportRows::Row x, ReportRows::Row y) {
         if (ex.idCere(x) != ex.idCere(y)) return ex.idCere(x) < ex.idCere(y);
         return ex.nrCrt(x) < ex.nrCrt(y);
     });

@@ -128,7 +128,7 @@ ReportOutcome fillSchedule(const ReportEnv& env, const store::Rows& found, const
     double hours = 0;
     if (env.progress) env.progress->start("Borderou ore de munca...", static_cast<int>(found.size()));
     for (const auto& r : found) {
-        auto& row = rows.add();
+        const auto row = rows.add();
         rows.setText(row, "NUMEP", sqlText(r, "NUMEP"));
         for (const char* f : {"LocalitA", "JudetA", "StrA", "StrNrA", "CNPA"}) rows.setText(row, f, sqlText(r, f));
         double aid = r.real("AjutInc");
@@ -239,7 +239,7 @@ ReportOutcome PaymentStatement(store::Store& store, const ReportEnv& env, const 
                      {"ASF", FieldType::Number, 0},
                      {"QOR", FieldType::Number, 0}});
     for (const Paid& p : paid) {
-        auto& row = rows.add();
+        const auto row = rows.add();
         rows.setText(row, "NUMES", p.numes);
         rows.setText(row, "PRENUMES", p.prenumes);
         rows.setText(row, "Adresa", p.adresa);
@@ -295,7 +295,7 @@ ReportOutcome MembersList(store::Store& store, const ReportEnv& env) {
     rows.reserve(adultCount + childCount);
     store.queryEach(adults + " ORDER BY C.NUMES COLLATE RO, C.PRENUMES COLLATE RO, C.IDCERE, A.TipAD", {},
                     [&](const store::Row& r) {
-        auto& row = rows.add();
+        const auto row = rows.add();
         std::int64_t id = r[aId].toInt();
         if (id != previous) {
             rows.setNumber(row, cNrc, r[aNrc].toDouble());
@@ -324,7 +324,7 @@ ReportOutcome MembersList(store::Store& store, const ReportEnv& env) {
         step(env);
     });
     store.queryEach(children + " ORDER BY C.IDCERE, A.NUMEC COLLATE RO", {}, [&](const store::Row& r) {
-        auto& row = rows.add();
+        const auto row = rows.add();
         rows.setNumber(row, cId, r[kId].toDouble());
         rows.setNumber(row, cTipP, 3);
         rows.setText(row, cCalit, "Copil");
@@ -334,10 +334,10 @@ ReportOutcome MembersList(store::Store& store, const ReportEnv& env) {
     });
     if (env.progress) env.progress->finish();
     // Ordered by idCere, TipP, then as appended.
-    auto& v = rows.rows();
-    std::stable_sort(v.begin(), v.end(), [](const auto& x, const auto& y) {
-        if (*x[0].number != *y[0].number) return *x[0].number < *y[0].number;
-        return *x[1].number < *y[1].number;
+    rows.stableSort([&](ReportRows::Row x, ReportRows::Row y) {
+        const double ix = *rows.number(x, cId), iy = *rows.number(y, cId);
+        if (ix != iy) return ix < iy;
+        return *rows.number(x, cTipP) < *rows.number(y, cTipP);
     });
     Placeholders ph;
     ph.items = {{"[UAT]", env.admin->unitate}, {"[Data]", formatDate(env.today)}, {"[TipB]", std::string("BENEFICIARE DE")}};
@@ -362,7 +362,7 @@ ReportOutcome ExemptList(store::Store& store, const ReportEnv& env) {
         "upper(trim(A.Presteaza)) = 'NU' AND B.STARE IN (1, 3, 4, 5, 7) ORDER BY NUME COLLATE RO");
     ReportRows rows({{"NUME", FieldType::Text, 81}, {"CNP", FieldType::Text, 13}});
     for (const auto& r : found) {
-        auto& row = rows.add();
+        const auto row = rows.add();
         rows.setText(row, "NUME", sqlText(r, "NUME"));
         rows.setText(row, "CNP", sqlText(r, "CNP"));
     }

@@ -45,7 +45,7 @@ std::string joinName(const store::Row& r, const char* name, const char* first) {
 // One person's row; returns the hours written.
 std::int64_t addPerson(ReportRows& rows, const store::Row& r, const std::string& holder, const std::string& address,
                        std::int64_t hours, const Date& today) {
-    auto& row = rows.add();
+    const auto row = rows.add();
     rows.setText(row, "NUMES", holder);
     rows.setText(row, "NUMEP", joinName(r, "NUMEA", "PRENUMEA"));
     rows.setText(row, "ADRESA", address);
@@ -128,8 +128,8 @@ ReportOutcome fillTimesheet(const ReportEnv& env, ReportRows& rows, std::int64_t
     // The hours, day by day, from the first day column on.
     const std::size_t orem = rows.col("OREM");
     int sheetRow = kMarkerRow;
-    for (const auto& row : rows.rows()) {
-        const auto hours = static_cast<std::int64_t>(row[orem].number.value_or(0));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto hours = static_cast<std::int64_t>(rows.number(rows.at(i), orem).value_or(0));
         int col = kFirstDayCol;
         for (std::int64_t h : spreadHours(hours, hoursPerDay)) {
             wb.setNumber(x.activeSheet(), sheetRow, col, static_cast<double>(h));
