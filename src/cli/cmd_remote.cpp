@@ -12,6 +12,7 @@
 #include "backup/remote/packets.h"
 #include "backup/remote/suggestion.h"
 #include "cli/cmd_update.h"
+#include "cli/network_part.h"
 #include "core/files.h"
 #include "core/settings.h"
 #include "core/text.h"
@@ -211,8 +212,7 @@ int runRemote(const Args& args, Io& io) {
 #ifdef QOR_CLI_NET
         return remoteNetwork(a, args, io);
 #else
-        io.err << "Aceasta versiune a qorctl nu are partea de retea.\n";
-        return kFailed;
+        return runInNetworkPart(io);
 #endif
     }
     return usageError(kRemote, io, "actiune necunoscuta: " + a);
@@ -221,6 +221,7 @@ int runRemote(const Args& args, Io& io) {
 int runSuggest(const Args& args, Io& io) {
     if (args.empty() || (args[0] != "query" && args[0] != "send")) return usageError(kSuggest, io, "suggest query|send");
     const bool send = args[0] == "send";
+    if (send && !hasNetworkPart()) return runInNetworkPart(io);  // before reading or writing anything
     update::Options o;
     std::string problem;
     std::vector<std::string> known{"--nume", "--telefon", "--mail", "--comuna", "--dosar"};
@@ -265,8 +266,7 @@ int runSuggest(const Args& args, Io& io) {
     return suggestionSend(f, url, o.get("--ca").value_or(machine("CA_SUPLIMENTAR")),
                           o.get("--timeout") ? std::atoi(o.get("--timeout")->c_str()) : 30, io);
 #else
-    io.err << "Aceasta versiune a qorctl nu are partea de retea.\n";
-    return kFailed;
+    return runInNetworkPart(io);
 #endif
 }
 

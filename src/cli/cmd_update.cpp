@@ -1,6 +1,7 @@
 // qorctl update: the update list, signed statements, the maker's keys and the
 // hand-over at start-up.
 #include "cli/cmd_update.h"
+#include "cli/network_part.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,10 +66,7 @@ void printList(std::ostream& out, const updater::UpdateList& l) {
 }
 
 #ifndef QOR_CLI_NET
-int runNetwork(const std::string&, const Args&, Io& io) {
-    io.err << "Aceasta versiune a qorctl nu are partea de retea.\n";
-    return kFailed;
-}
+int runNetwork(const std::string&, const Args&, Io& io) { return runInNetworkPart(io); }
 #endif
 
 }  // namespace update

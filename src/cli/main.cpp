@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "huge_pages.h"
+#include "cli/network_part.h"
 
 using namespace qor::cli;
 
@@ -15,6 +16,7 @@ static void printOverview(std::ostream& os) {
 }
 
 int main(int argc, char** argv) {
+    keepCommandLine(argv);
     std::ios::sync_with_stdio(false);
     Io io{std::cin, std::cout, std::cerr};
     if (argc < 2) {
