@@ -39,11 +39,13 @@ bool systemOffersHugePages() {
 
 }  // namespace
 
+bool hugePagesOnRequest() { return !sanitized() && systemOffersHugePages(); }
+
 bool useHugePagesForHeap() {
 #if defined(__linux__) && defined(__GLIBC__)
-    if (sanitized() || std::getenv("QOR_NO_HUGE_PAGES")) return false;
+    if (std::getenv("QOR_NO_HUGE_PAGES")) return false;
     if (const char* t = std::getenv("GLIBC_TUNABLES"); t && std::strstr(t, "glibc.malloc")) return false;
-    if (!systemOffersHugePages()) return false;
+    if (!hugePagesOnRequest()) return false;
     constexpr std::size_t kStep = std::size_t{256} << 20;  // the heap grows by this much at a time
     constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
     // Blocks up to the largest threshold come from the heap too (larger ones

@@ -6,6 +6,11 @@
 
 namespace qor::cli {
 
+// Whether marking memory gives huge pages here: the system makes them on
+// request ("always" or "madvise") and no sanitizer stands in for the C
+// library's allocator.
+bool hugePagesOnRequest();
+
 // Sets the C library's heap up so that what it hands out next lies in a
 // stretch of address space marked for transparent huge pages: the heap is
 // grown by a large step at once (address space only; pages are made as they

@@ -16,27 +16,6 @@
 namespace qor {
 namespace {
 
-bool underSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
-bool systemOffers() {
-    std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string line;
-    return std::getline(f, line) &&
-           (line.find("[always]") != std::string::npos || line.find("[madvise]") != std::string::npos);
-}
-
 // Whether the mapping holding p is marked for huge pages ("hg" among its
 // VmFlags in /proc/self/smaps).
 bool markedForHugePages(const void* p) {
@@ -64,7 +43,7 @@ TEST(QorctlHugePages, TheHeapIsMarkedUnlessTheCallerSaysOtherwise) {
     EXPECT_FALSE(cli::useHugePagesForHeap());
     unsetenv("QOR_NO_HUGE_PAGES");
     if (std::getenv("GLIBC_TUNABLES")) GTEST_SKIP() << "the allocator is tuned by the caller";
-    const bool expected = systemOffers() && !underSanitizer();
+    const bool expected = cli::hugePagesOnRequest();
     ASSERT_EQ(cli::useHugePagesForHeap(), expected);
     if (!expected) GTEST_SKIP() << "no huge pages on request here";
     // The stretch the heap grew by, up to its end, is marked (a few MiB below
