@@ -10,19 +10,13 @@
 namespace qor {
 namespace {
 
-using test::qorctlPath;
-using test::runCommand;
 using test::shellQuote;
 using test::TempDir;
-
-int qorctl(const std::string& args, std::string* out) {
-    return runCommand(shellQuote(qorctlPath().string()) + " " + args + " 2>/dev/null", out);
-}
 
 TEST(QorctlAnexe, LinesAndRefusals) {
     TempDir d;
     std::string out;
-    ASSERT_EQ(qorctl("demo " + shellQuote((d / "data").string()) + " --applications 20", &out), 0);
+    ASSERT_EQ(test::runQorctl("demo " + shellQuote((d / "data").string()) + " --applications 20", &out), 0);
     test::writeFile(d / "exista.xls", "x");
     const std::string data = shellQuote((d / "data").string());
     auto at = [&](const char* name) { return shellQuote((d / name).string()); };
@@ -46,7 +40,7 @@ TEST(QorctlAnexe, LinesAndRefusals) {
     };
     for (const Case& c : cases) {
         out.clear();
-        EXPECT_EQ(qorctl("raport " + c.args, &out), c.rc) << c.args;
+        EXPECT_EQ(test::runQorctl("raport " + c.args, &out), c.rc) << c.args;
         EXPECT_NE(out.find(c.line), std::string::npos) << c.args << "\n" << out;
     }
     EXPECT_EQ(test::readFile(d / "exista.xls"), "x");
@@ -56,17 +50,17 @@ TEST(QorctlAnexe, LinesAndRefusals) {
 TEST(QorctlAnexe, ModelsOfTheDataFolder) {
     TempDir d;
     std::string out;
-    ASSERT_EQ(qorctl("demo " + shellQuote((d / "data").string()) + " --applications 5", &out), 0);
+    ASSERT_EQ(test::runQorctl("demo " + shellQuote((d / "data").string()) + " --applications 5", &out), 0);
     const std::string data = shellQuote((d / "data").string());
     // A missing model is written from the built-in copy first.
     std::filesystem::remove(d / "data" / "Anexa7.xls");
-    ASSERT_EQ(qorctl("raport anexa7 " + data + " " + shellQuote((d / "a.xls").string()), &out), 0) << out;
+    ASSERT_EQ(test::runQorctl("raport anexa7 " + data + " " + shellQuote((d / "a.xls").string()), &out), 0) << out;
     const embedded::File* builtin = embedded::find("xls/ANEXA7.xls");
     ASSERT_NE(builtin, nullptr);
     EXPECT_EQ(test::readFile(d / "data" / "Anexa7.xls"), std::string(builtin->data));
     // The office's copy is the one filled: a broken one fails the report.
     test::writeFile(d / "data" / "Anexa9.xls", "nu este un registru");
-    EXPECT_EQ(qorctl("raport anexa9-toate " + data + " " + shellQuote((d / "b.xls").string()), &out), 1);
+    EXPECT_EQ(test::runQorctl("raport anexa9-toate " + data + " " + shellQuote((d / "b.xls").string()), &out), 1);
     EXPECT_FALSE(std::filesystem::exists(d / "b.xls"));
     EXPECT_EQ(test::readFile(d / "data" / "Anexa9.xls"), "nu este un registru");
 }

@@ -14,28 +14,14 @@
 namespace qor {
 namespace {
 
-using test::qorctlPath;
-using test::runCommand;
 using test::shellQuote;
 using test::TempDir;
-
-int qorctl(const std::string& args, std::string* out) {
-    return runCommand(shellQuote(qorctlPath().string()) + " " + args + " 2>/dev/null", out);
-}
 
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> out;
     std::stringstream ss(line);
     std::string cell;
     while (std::getline(ss, cell, '\t')) out.push_back(cell);
-    return out;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream ss(text);
-    std::string l;
-    while (std::getline(ss, l)) out.push_back(l);
     return out;
 }
 
@@ -63,9 +49,9 @@ protected:
     // The IDCERE column of qorctl cerere lista under the same options.
     std::vector<std::string> listed(const std::string& options) {
         std::string text;
-        EXPECT_EQ(qorctl("cerere lista " + data() + options, &text), 0) << options;
+        EXPECT_EQ(test::runQorctl("cerere lista " + data() + options, &text), 0) << options;
         std::vector<std::string> ids;
-        auto ls = lines(text);
+        auto ls = test::textLines(text);
         for (std::size_t i = 1; i < ls.size(); ++i) ids.push_back(split(ls[i]).at(0));
         return ids;
     }
@@ -90,13 +76,13 @@ TEST_F(QorctlExport, TheListAsCerereListaSelectsAndOrdersIt) {
     for (const Case& c : cases) {
         const std::string file = "lista" + std::to_string(++n) + ".xls";
         std::string text;
-        ASSERT_EQ(qorctl("export " + data() + " " + out(file) + c.options + " --data 20.03.2024 --randuri", &text), 0)
+        ASSERT_EQ(test::runQorctl("export " + data() + " " + out(file) + c.options + " --data 20.03.2024 --randuri", &text), 0)
             << c.options;
         EXPECT_EQ(listed(c.options), c.ids) << c.options;
         const std::string head = "progres\tExport in Excel...\t" + std::to_string(c.ids.size()) + "\nDocument\t" + (d / file).string() + "\nRanduri\t" + std::to_string(c.ids.size()) +
                                  "\n" + c.totals + "---\n";
         ASSERT_EQ(text.substr(0, head.size()), head) << text;
-        auto ls = lines(text.substr(head.size()));
+        auto ls = test::textLines(text.substr(head.size()));
         auto fields = split(ls.at(0));
         const auto at = [&](const char* name) {
             return std::find(fields.begin(), fields.end(), name) - fields.begin();
@@ -120,7 +106,7 @@ TEST_F(QorctlExport, TheListAsCerereListaSelectsAndOrdersIt) {
 
 TEST_F(QorctlExport, AnEmptyListKeepsHeadersAndTotals) {
     std::string text;
-    ASSERT_EQ(qorctl("export " + data() + " " + out("gol.xls") + " --nume ZZ --data 20.03.2024", &text), 0);
+    ASSERT_EQ(test::runQorctl("export " + data() + " " + out("gol.xls") + " --nume ZZ --data 20.03.2024", &text), 0);
     EXPECT_EQ(text, "progres\tExport in Excel...\t0\nDocument\t" + (d / "gol.xls").string() +
                         "\nRanduri\t0\nTotal\tAjutIncl=0\nTotal\tAjutFam=0\nTotal\tTAjut=0\n");
     xls::Workbook wb = xls::Workbook::open(d / "gol.xls");
@@ -141,7 +127,7 @@ TEST_F(QorctlExport, Refusals) {
         {data() + " " + out("exista.xls"), 1},
         {out("nu-exista") + " " + out("d.xls"), 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(qorctl("export " + c.args, nullptr), c.rc) << c.args;
+    for (const Case& c : cases) EXPECT_EQ(test::runQorctl("export " + c.args, nullptr), c.rc) << c.args;
     EXPECT_EQ(test::readFile(d / "exista.xls"), "x");
     for (const char* f : {"a.xls", "b.xls", "c.xls", "d.xls"}) EXPECT_FALSE(std::filesystem::exists(d / f)) << f;
 }

@@ -17,10 +17,6 @@ using test::runCommand;
 using test::shellQuote;
 using test::TempDir;
 
-int qorctl(const std::string& args, std::string* out) {
-    return runCommand(shellQuote(qorctlPath().string()) + " " + args + " 2>/dev/null", out);
-}
-
 // The rows printed after "---" with --randuri, the field names first.
 std::vector<std::vector<std::string>> printedRows(const std::string& out) {
     std::vector<std::vector<std::string>> rows;
@@ -42,7 +38,7 @@ protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<TempDir>();
         std::string out;
-        ASSERT_EQ(qorctl("demo " + shellQuote((*dir_ / "data").string()) + " --applications 300", &out), 0);
+        ASSERT_EQ(test::runQorctl("demo " + shellQuote((*dir_ / "data").string()) + " --applications 300", &out), 0);
     }
     static void TearDownTestSuite() { dir_.reset(); }
     static std::string data() { return shellQuote((*dir_ / "data").string()); }
@@ -72,7 +68,7 @@ TEST_F(QorctlRaportAjpis, RefusalsAndUsage) {
     };
     for (const Case& c : cases) {
         std::string printed;
-        EXPECT_EQ(qorctl("raport " + c.args, &printed), c.rc) << c.args;
+        EXPECT_EQ(test::runQorctl("raport " + c.args, &printed), c.rc) << c.args;
         EXPECT_NE(printed.find(c.line), std::string::npos) << c.args << "\n" << printed;
     }
     EXPECT_EQ(test::readFile(*dir_ / "exista.xls"), "x");
@@ -83,7 +79,7 @@ TEST_F(QorctlRaportAjpis, RefusedWithoutAnHourlyValueWritesNothing) {
     std::filesystem::path copy = *dir_ / "zero";
     std::filesystem::copy(*dir_ / "data", copy);
     std::string printed;
-    ASSERT_EQ(qorctl("settings set " + shellQuote(copy.string()) + " CONST NROREMEDIU 0", &printed), 0) << printed;
+    ASSERT_EQ(test::runQorctl("settings set " + shellQuote(copy.string()) + " CONST NROREMEDIU 0", &printed), 0) << printed;
     for (const char* kind : {"ore-ajpis", "aprobari"}) {
         std::string o;
         std::string cmd = "raport " + std::string(kind) + " " + shellQuote(copy.string()) + " " +
@@ -97,7 +93,7 @@ TEST_F(QorctlRaportAjpis, RefusedWithoutAnHourlyValueWritesNothing) {
 
 TEST_F(QorctlRaportAjpis, DemoRegisterHasRowsOfEveryKind) {
     std::string printed;
-    ASSERT_EQ(qorctl("raport ore-ajpis " + data() + " " + out("ore.xls") +
+    ASSERT_EQ(test::runQorctl("raport ore-ajpis " + data() + " " + out("ore.xls") +
                          " --luna 06.2026 --data 13.12.2026 --randuri",
                      &printed),
               0);
@@ -115,7 +111,7 @@ TEST_F(QorctlRaportAjpis, DemoRegisterHasRowsOfEveryKind) {
         char luna[16];
         std::snprintf(luna, sizeof luna, "%02d.2025", m);
         printed.clear();
-        ASSERT_EQ(qorctl("raport aprobari " + data() + " " + out("aprob" + std::to_string(m) + ".xls") + " --luna " +
+        ASSERT_EQ(test::runQorctl("raport aprobari " + data() + " " + out("aprob" + std::to_string(m) + ".xls") + " --luna " +
                              luna + " --data 13.12.2026",
                          &printed),
                   0);
@@ -125,7 +121,7 @@ TEST_F(QorctlRaportAjpis, DemoRegisterHasRowsOfEveryKind) {
     EXPECT_TRUE(hours) << printed;
 
     printed.clear();
-    ASSERT_EQ(qorctl("raport expira " + data() + " " + out("exp.xls") +
+    ASSERT_EQ(test::runQorctl("raport expira " + data() + " " + out("exp.xls") +
                          " --de-la 01.01.2025 --pana-la 31.12.2026 --data 13.12.2026 --randuri",
                      &printed),
               0);

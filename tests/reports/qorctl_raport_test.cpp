@@ -8,19 +8,13 @@
 namespace qor {
 namespace {
 
-using test::qorctlPath;
-using test::runCommand;
 using test::shellQuote;
 using test::TempDir;
-
-int qorctl(const std::string& args, std::string* out) {
-    return runCommand(shellQuote(qorctlPath().string()) + " " + args + " 2>/dev/null", out);
-}
 
 TEST(QorctlRaport, RefusalsAndUsage) {
     TempDir d;
     std::string out;
-    ASSERT_EQ(qorctl("demo " + shellQuote((d / "data").string()) + " --applications 20", &out), 0);
+    ASSERT_EQ(test::runQorctl("demo " + shellQuote((d / "data").string()) + " --applications 20", &out), 0);
     test::writeFile(d / "exista.xls", "x");
     const std::string data = shellQuote((d / "data").string());
     struct Case {
@@ -41,7 +35,7 @@ TEST(QorctlRaport, RefusalsAndUsage) {
     };
     for (const Case& c : cases) {
         out.clear();
-        EXPECT_EQ(qorctl("raport " + c.args, &out), c.rc) << c.args;
+        EXPECT_EQ(test::runQorctl("raport " + c.args, &out), c.rc) << c.args;
         EXPECT_NE(out.find(c.line), std::string::npos) << c.args << "\n" << out;
     }
     EXPECT_EQ(test::readFile(d / "exista.xls"), "x");

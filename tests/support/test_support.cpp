@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <sstream>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -70,6 +72,18 @@ std::string shellQuote(const std::string& s) {
         else r += c;
     }
     return r + "'";
+}
+
+int runQorctl(const std::string& args, std::string* out) {
+    return runCommand(shellQuote(qorctlPath().string()) + " " + args + " 2>/dev/null", out);
+}
+
+std::vector<std::string> textLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
 }
 
 }  // namespace qor::test

@@ -2,6 +2,7 @@
 // Helpers shared by the tests: scratch folders and whole-file reads/writes.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace qor::test {
 
@@ -32,5 +33,10 @@ std::filesystem::path qorctlPath();
 int runCommand(const std::string& cmd, std::string* out = nullptr);
 // Quotes a text for a POSIX shell.
 std::string shellQuote(const std::string& s);
+// Runs the built qorctl with args (shell words, already quoted); returns its
+// exit code and fills out with its stdout (stderr is dropped).
+int runQorctl(const std::string& args, std::string* out = nullptr);
+// The lines of a text, without their line ends.
+std::vector<std::string> textLines(const std::string& text);
 
 }  // namespace qor::test
